@@ -1,0 +1,192 @@
+// The host's pure physics models: standard atmosphere, thruster performance, orbital elements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "physics/atmosphere.h"
+#include "physics/orbit.h"
+#include "physics/propulsion.h"
+
+namespace {
+
+constexpr double kEarthMu = 398600439968871.2;  // m^3/s^2
+constexpr double kEarthRadius = 6371010.0;      // m
+
+// ---------------------------------------------------------------------------------------------
+// Atmosphere
+
+struct AtmosphereRow {
+    double altitude;  // m
+    double pressure;  // Pa, tabulated
+};
+
+TEST(PhysicsAtmosphere, SeaLevel101325PaAndDensity1_225) {
+    vhost::AtmosphereState s = vhost::StandardAtmosphere(0.0);
+    EXPECT_NEAR(s.pressure, 101325.0, 101.325) << "101325 Pa at 0 m within 0.1 %";
+    EXPECT_NEAR(s.density, 1.225, 1.225e-3) << "1.225 kg/m^3 at 0 m within 0.1 %";
+    EXPECT_NEAR(s.temperature, 288.15, 1e-9);
+    EXPECT_NEAR(s.speedOfSound, 340.29, 0.01);
+}
+
+TEST(PhysicsAtmosphere, LayerBasePressuresWithinPointOnePercent) {
+    // The first row is the figure the host promises: 22632 Pa at 11000 m within 0.1 %.
+    const AtmosphereRow rows[] = {
+        {11000.0, 22632.0}, {20000.0, 5474.9}, {32000.0, 868.02},
+        {47000.0, 110.91}, {51000.0, 66.939}, {71000.0, 3.9564},
+    };
+    for (const AtmosphereRow &row : rows) {
+        double p = vhost::StandardAtmosphere(row.altitude).pressure;
+        EXPECT_NEAR(p, row.pressure, row.pressure * 1e-3) << "at " << row.altitude << " m";
+    }
+}
+
+TEST(PhysicsAtmosphere, FallsSmoothlyAndStaysPositiveUpTo1000Km) {
+    double previous = vhost::StandardAtmosphere(-100.0).pressure;
+    for (double h = 0.0; h <= 1.0e6; h += 250.0) {
+        vhost::AtmosphereState s = vhost::StandardAtmosphere(h);
+        ASSERT_LT(s.pressure, previous) << "pressure must fall with altitude at " << h << " m";
+        ASSERT_GT(s.pressure, 0.0) << h;
+        ASSERT_GT(s.density, 0.0) << h;
+        // No jump at the layer boundaries or at 86 km: 250 m never loses more than 5 %.
+        ASSERT_GT(s.pressure, 0.95 * previous) << "jump at " << h << " m";
+        previous = s.pressure;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thrusters
+
+TEST(PhysicsPropulsion, IspAndThrustFollowAmbientPressure) {
+    struct Row {
+        const char *what;
+        double ispVac, ispRef, pRef, pressure;
+        double isp;  // m/s
+    };
+    const Row rows[] = {
+        {"vacuum", 3000.0, 2500.0, 101400.0, 0.0, 3000.0},
+        {"at the reference pressure", 3000.0, 2500.0, 101400.0, 101400.0, 2500.0},
+        {"half way", 3000.0, 2500.0, 101400.0, 50700.0, 2750.0},
+        {"never below 0", 3000.0, 500.0, 1000.0, 101325.0, 0.0},
+        {"no reference value given", 3000.0, 0.0, 101400.0, 101325.0, 3000.0},
+    };
+    const double max0 = 1.0e6;  // N
+    for (const Row &r : rows) {
+        EXPECT_DOUBLE_EQ(vhost::ThrusterIsp(r.ispVac, r.ispRef, r.pRef, r.pressure), r.isp) << r.what;
+        double thrust = vhost::ThrusterMax(max0, r.ispVac, r.ispRef, r.pRef, r.pressure);
+        EXPECT_DOUBLE_EQ(thrust, max0 / r.ispVac * r.isp) << r.what << ": the flow is fixed, the thrust scales with the isp";
+    }
+}
+
+TEST(PhysicsPropulsion, SeaLevelThrustIsMax0TimesIspRefOverIspVac) {
+    double thrust = vhost::ThrusterMax(2.0e5, 3200.0, 2800.0, 101325.0, 101325.0);
+    EXPECT_NEAR(thrust, 2.0e5 * 2800.0 / 3200.0, 1e-6) << "max0 isp_ref / isp_vac at sea level";
+}
+
+TEST(PhysicsPropulsion, ThrusterWithoutIspGivesNoThrust) {
+    EXPECT_EQ(vhost::ThrusterMax(1.0e5, 0.0, 0.0, 101325.0, 0.0), 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orbital elements
+
+struct OrbitState {
+    VECTOR3 pos, vel;  // global frame (left-handed, pole +y), m and m/s
+};
+
+// State on an orbit given by its shape and orientation. Built in the right-handed frame with the pole
+// along +z and then handed over with y and z swapped, the way the host's frame relates to it.
+OrbitState StateOnOrbit(double rp, double e, double inc, double lan, double argPeri, double trueAnomaly) {
+    double p = rp * (1.0 + e);
+    double r = p / (1.0 + e * std::cos(trueAnomaly));
+    double vr = std::sqrt(kEarthMu / p) * e * std::sin(trueAnomaly);
+    double vt = std::sqrt(kEarthMu / p) * (1.0 + e * std::cos(trueAnomaly));
+    double u = argPeri + trueAnomaly;
+    // In-plane unit vectors along the position and the direction of motion.
+    VECTOR3 er = _V(std::cos(lan) * std::cos(u) - std::sin(lan) * std::sin(u) * std::cos(inc),
+                    std::sin(lan) * std::cos(u) + std::cos(lan) * std::sin(u) * std::cos(inc),
+                    std::sin(u) * std::sin(inc));
+    VECTOR3 et = _V(-std::cos(lan) * std::sin(u) - std::sin(lan) * std::cos(u) * std::cos(inc),
+                    -std::sin(lan) * std::sin(u) + std::cos(lan) * std::cos(u) * std::cos(inc),
+                    std::cos(u) * std::sin(inc));
+    VECTOR3 pos = er * r;
+    VECTOR3 vel = er * vr + et * vt;
+    return {_V(pos.x, pos.z, pos.y), _V(vel.x, vel.z, vel.y)};
+}
+
+TEST(PhysicsOrbit, KnownEllipseWithin1e6Relative) {
+    const double rp = kEarthRadius + 300e3, ra = kEarthRadius + 2000e3;  // m
+    const double e = (ra - rp) / (ra + rp);
+    const double a = 0.5 * (ra + rp);
+    const double inc = 28.5 * RAD, lan = 40.0 * RAD, argPeri = 30.0 * RAD;
+    const double n = std::sqrt(kEarthMu / (a * a * a));
+    const double period = PI2 / n;
+    const double anomalies[] = {60.0 * RAD, 200.0 * RAD};
+    for (double nu : anomalies) {
+        OrbitState s = StateOnOrbit(rp, e, inc, lan, argPeri, nu);
+        ELEMENTS el;
+        ORBITPARAM prm;
+        ASSERT_TRUE(vhost::OrbitalElements(s.pos, s.vel, kEarthMu, el, &prm));
+        double ecc = std::atan2(std::sqrt(1 - e * e) * std::sin(nu), e + std::cos(nu));
+        double mean = std::fmod(ecc - e * std::sin(ecc) + PI2, PI2);
+        double apT = mean < PI ? (PI - mean) / n : (3 * PI - mean) / n;
+        SCOPED_TRACE(nu * DEG);
+        EXPECT_NEAR(el.a, a, a * 1e-6);
+        EXPECT_NEAR(el.e, e, e * 1e-6);
+        EXPECT_NEAR(el.i, inc, inc * 1e-6) << "inclination within 1e-6";
+        EXPECT_NEAR(el.theta, lan, lan * 1e-6);
+        EXPECT_NEAR(el.omegab, lan + argPeri, (lan + argPeri) * 1e-6);
+        EXPECT_NEAR(prm.ApD, ra, ra * 1e-6) << "apoapsis within 1e-6";
+        EXPECT_NEAR(prm.PeD, rp, rp * 1e-6) << "periapsis within 1e-6";
+        EXPECT_NEAR(prm.T, period, period * 1e-6);
+        EXPECT_NEAR(prm.ApT, apT, apT * 1e-6) << "time to apoapsis within 1e-6";
+        EXPECT_NEAR(prm.TrA, nu, nu * 1e-6);
+    }
+}
+
+TEST(PhysicsOrbit, EastwardEquatorialOrbitHasInclinationZero) {
+    // On the equator at +x, moving east (+z in the host's frame, the body's direction of rotation).
+    double r = kEarthRadius + 300e3;
+    double v = std::sqrt(kEarthMu / r);
+    ELEMENTS el;
+    ORBITPARAM prm;
+    ASSERT_TRUE(vhost::OrbitalElements(_V(r, 0, 0), _V(0, 0, v), kEarthMu, el, &prm));
+    EXPECT_NEAR(el.i, 0.0, 1e-12);
+    EXPECT_NEAR(el.e, 0.0, 1e-9);
+    EXPECT_NEAR(prm.ApD, r, r * 1e-9);
+    ASSERT_TRUE(vhost::OrbitalElements(_V(r, 0, 0), _V(0, 0, -v), kEarthMu, el, nullptr));
+    EXPECT_NEAR(el.i, PI, 1e-12) << "westward is retrograde";
+    // Moving north across the equator: polar orbit whose ascending node is at +x.
+    ASSERT_TRUE(vhost::OrbitalElements(_V(r, 0, 0), _V(0, v, 0), kEarthMu, el, nullptr));
+    EXPECT_NEAR(el.i, PI05, 1e-12);
+    EXPECT_NEAR(el.theta, 0.0, 1e-12);
+}
+
+TEST(PhysicsOrbit, OpenOrbitHasNoPeriodOrApoapsisTime) {
+    double r = kEarthRadius + 300e3;
+    double v = 1.2 * std::sqrt(2.0 * kEarthMu / r);
+    ELEMENTS el;
+    ORBITPARAM prm;
+    ASSERT_TRUE(vhost::OrbitalElements(_V(r, 0, 0), _V(0, 1000.0, v), kEarthMu, el, &prm));
+    EXPECT_GT(el.e, 1.0);
+    EXPECT_LT(el.a, 0.0);
+    EXPECT_EQ(prm.T, 0.0);
+    EXPECT_EQ(prm.ApT, 0.0);
+    EXPECT_TRUE(std::isfinite(prm.PeT));
+}
+
+TEST(PhysicsOrbit, StateWithoutAnOrbitIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const OrbitState bad[] = {
+        {_V(0, 0, 0), _V(0, 0, 7000)},            // at the centre
+        {_V(7e6, 0, 0), _V(100, 0, 0)},           // straight up or down
+        {_V(7e6, nan, 0), _V(0, 0, 7000)},        // poisoned position
+        {_V(7e6, 0, 0), _V(0, 0, HUGE_VAL)},      // poisoned velocity
+    };
+    for (const OrbitState &s : bad) {
+        ELEMENTS el{};
+        EXPECT_FALSE(vhost::OrbitalElements(s.pos, s.vel, kEarthMu, el, nullptr));
+    }
+}
+
+}  // namespace
