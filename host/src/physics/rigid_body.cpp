@@ -1,0 +1,69 @@
+#include "rigid_body.h"
+
+#include "gravity.h"
+
+namespace vhost {
+namespace {
+
+struct Derivative {
+    VECTOR3 dpos, dvel;
+};
+
+Derivative Rate(const VECTOR3 &pos, const VECTOR3 &vel, const VECTOR3 &accel, double mu) {
+    return {vel, GravityAcceleration(pos, mu) + accel};
+}
+
+VECTOR3 AngularAcceleration(const VECTOR3 &w, const VECTOR3 &torque, const VECTOR3 &inertia) {
+    VECTOR3 iw = _V(inertia.x * w.x, inertia.y * w.y, inertia.z * w.z);
+    VECTOR3 m = torque + crossp(w, iw);
+    return _V(inertia.x > 0.0 ? m.x / inertia.x : 0.0, inertia.y > 0.0 ? m.y / inertia.y : 0.0,
+              inertia.z > 0.0 ? m.z / inertia.z : 0.0);
+}
+
+// The rotation that turns vessel-fixed vectors by w over dt: exp(dt S) with S l = l x w.
+MATRIX3 StepRotation(const VECTOR3 &w, double dt) {
+    double rate = length(w);
+    double angle = rate * dt;
+    if (angle == 0.0) return _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    VECTOR3 k = w / rate;
+    MATRIX3 K = _M(0, k.z, -k.y, -k.z, 0, k.x, k.y, -k.x, 0);
+    MATRIX3 K2 = mul(K, K);
+    double s = std::sin(angle), c1 = 1.0 - std::cos(angle);
+    MATRIX3 out;
+    for (int i = 0; i < 9; ++i) out.data[i] = (i % 4 == 0 ? 1.0 : 0.0) + s * K.data[i] + c1 * K2.data[i];
+    return out;
+}
+
+}  // namespace
+
+void AdvanceTranslation(VECTOR3 &pos, VECTOR3 &vel, const VECTOR3 &accel, double mu, double dt) {
+    Derivative k1 = Rate(pos, vel, accel, mu);
+    Derivative k2 = Rate(pos + k1.dpos * (0.5 * dt), vel + k1.dvel * (0.5 * dt), accel, mu);
+    Derivative k3 = Rate(pos + k2.dpos * (0.5 * dt), vel + k2.dvel * (0.5 * dt), accel, mu);
+    Derivative k4 = Rate(pos + k3.dpos * dt, vel + k3.dvel * dt, accel, mu);
+    pos += (k1.dpos + (k2.dpos + k3.dpos) * 2.0 + k4.dpos) * (dt / 6.0);
+    vel += (k1.dvel + (k2.dvel + k3.dvel) * 2.0 + k4.dvel) * (dt / 6.0);
+}
+
+void AdvanceRotation(MATRIX3 &R, VECTOR3 &w, const VECTOR3 &torque, const VECTOR3 &inertia, double dt) {
+    VECTOR3 w0 = w;
+    VECTOR3 k1 = AngularAcceleration(w0, torque, inertia);
+    VECTOR3 k2 = AngularAcceleration(w0 + k1 * (0.5 * dt), torque, inertia);
+    VECTOR3 k3 = AngularAcceleration(w0 + k2 * (0.5 * dt), torque, inertia);
+    VECTOR3 k4 = AngularAcceleration(w0 + k3 * dt, torque, inertia);
+    w = w0 + (k1 + (k2 + k3) * 2.0 + k4) * (dt / 6.0);
+    // The orientation turns with the step's mean rate.
+    R = mul(R, StepRotation((w0 + w) * 0.5, dt));
+    Orthonormalise(R);
+}
+
+void Orthonormalise(MATRIX3 &R) {
+    VECTOR3 z = unit(_V(R.m13, R.m23, R.m33));
+    VECTOR3 y = _V(R.m12, R.m22, R.m32);
+    y = unit(y - z * dotp(y, z));
+    // x completes the left-handed triad: x = y x z with the component formula.
+    VECTOR3 x = crossp(y, z);
+    R = _M(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+}  // namespace vhost
