@@ -1,0 +1,19 @@
+// Joining and parting vessels at attachment points. The placement of a child follows its parent from
+// the moment it is attached.
+#pragma once
+
+#include "world.h"
+
+namespace vhost {
+
+// False when the points do not fit (direction, occupied, the child already hangs on a parent, or the
+// join would close a loop).
+bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint);
+// Frees the child on a parent point with the parent's velocity plus `vel` (m/s) along the point's
+// direction.
+bool Detach(World &w, Vessel &parent, Attachment &point, double vel);
+// Parts a vessel from its parent and from all its children (before it goes away).
+void DetachAll(World &w, Vessel &v);
+Attachment *FindAttachment(Vessel *v, ATTACHMENTHANDLE h);
+
+}  // namespace vhost

@@ -1,0 +1,20 @@
+#include "environment.h"
+
+#include "kinematics.h"
+#include "physics/propulsion.h"
+
+namespace vhost {
+
+double Altitude(const Vessel &v) { return length(v.state.rpos) - kBodyRadius; }
+
+AtmosphereState AtmosphereAt(const Vessel &v) { return StandardAtmosphere(Altitude(v)); }
+
+double ThrusterThrust(const Vessel &v, const Thruster &t) {
+    if (t.tank && t.tank->rec.mass <= 0) return 0.0;
+    const ThrusterRecord &r = t.rec;
+    return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, AtmosphereAt(v).pressure);
+}
+
+VECTOR3 AirVelocity(const Vessel &v) { return v.state.rvel - SurfaceVelocity(v.state.rpos); }
+
+}  // namespace vhost

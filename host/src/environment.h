@@ -1,0 +1,18 @@
+// What a vessel's surroundings are at its present state: altitude and the air around it. Used by the
+// module API's queries and by the physics step alike.
+#pragma once
+
+#include "physics/atmosphere.h"
+#include "world.h"
+
+namespace vhost {
+
+double Altitude(const Vessel &v);  // over the mean radius, m
+AtmosphereState AtmosphereAt(const Vessel &v);
+// Current thrust (N) of a thruster: its level times its maximum at the ambient pressure; 0 when its
+// tank is empty.
+double ThrusterThrust(const Vessel &v, const Thruster &t);
+// Velocity relative to the co-rotating air (equal to the ground here, no wind), global axes, m/s.
+VECTOR3 AirVelocity(const Vessel &v);
+
+}  // namespace vhost

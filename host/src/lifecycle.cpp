@@ -1,0 +1,156 @@
+#include "lifecycle.h"
+
+#include <memory>
+
+#include "attachments.h"
+#include "class_file.h"
+#include "kinematics.h"
+#include "module_loader.h"
+#include "physics/step.h"
+#include "placement.h"
+#include "text.h"
+
+namespace vhost {
+
+CallbackScope::~CallbackScope() {
+    if (--w_.callbackDepth == 0 && !w_.inFrame) RunDeletions(w_);
+}
+
+namespace {
+
+// The host's object of a vessel whose class has no module: it only follows physics.
+class PlainVessel final : public VESSEL2 {
+public:
+    using VESSEL2::VESSEL2;
+};
+
+// The items every class file may give, applied before the module's own set-up overrides them.
+void ApplyGenericItems(VESSEL &iface, const ClassFile &cfg) {
+    double d = 0;
+    if (const std::string *s = cfg.Find("Mass"); s && ParseDouble(*s, d)) iface.SetEmptyMass(d);
+    if (const std::string *s = cfg.Find("Size"); s && ParseDouble(*s, d)) iface.SetSize(d);
+    if (const std::string *s = cfg.Find("MeshName"); s && !s->empty()) iface.AddMesh(s->c_str());
+}
+
+void Discard(World &w, Vessel *v) {
+    if (v->iface) {
+        CallbackScope scope(w);
+        if (v->lib)
+            v->lib->exit(v->iface);
+        else
+            delete static_cast<PlainVessel *>(v->v2);
+    }
+    w.FreeVessel(v);
+}
+
+}  // namespace
+
+Vessel *Instantiate(World &w, const std::string &name, const std::string &className, std::string &error) {
+    if (name.empty()) {
+        error = "a vessel needs a name";
+        return nullptr;
+    }
+    if (w.FindByName(name)) {
+        error = "a vessel named \"" + name + "\" exists already";
+        return nullptr;
+    }
+    std::unique_ptr<ClassFile> cfg = LoadClassFile(w.settings.root, className, error);
+    if (!cfg) return nullptr;
+    ModuleLib *lib = nullptr;
+    const std::string *module = cfg->Find("Module");
+    if (module && !module->empty()) {
+        lib = LoadModule(w.settings.root, *module, error);
+        if (!lib) return nullptr;
+    }
+    Vessel *v = w.NewVessel(name, className);
+    v->lib = lib;
+    v->module = lib ? lib->name : std::string();
+    v->inSetup = true;
+    OBJHANDLE h = World::HandleOf(v);
+    {
+        CallbackScope scope(w);
+        VESSEL *iface = lib ? lib->init(h, 1) : new PlainVessel(h, 1);
+        if (!iface || !v->v2) {
+            error = "module " + v->module + " gave no vessel object for class " + className;
+            if (iface && lib) lib->exit(iface);
+            v->iface = nullptr;
+            w.FreeVessel(v);
+            return nullptr;
+        }
+        v->iface = iface;
+        ApplyGenericItems(*iface, *cfg);
+        v->v2->clbkSetClassCaps(cfg.get());
+    }
+    return v;
+}
+
+void FinishCreation(World &w, Vessel &v) {
+    {
+        CallbackScope scope(w);
+        v.v2->clbkPostCreation();
+    }
+    v.inSetup = false;
+    v.joined = !w.inFrame;
+    if (w.focus == 0 || !w.Find(reinterpret_cast<OBJHANDLE>(w.focus))) w.focus = v.id;
+}
+
+std::string DescribeStatus(const Vessel &v) {
+    const VesselState &s = v.state;
+    std::string text = "class " + v.className + (v.module.empty() ? "" : " module " + v.module);
+    if (s.status == 1)
+        return text + Format(" landed lng %.6f lat %.6f heading %.3f", s.longitude * DEG, s.latitude * DEG,
+                             s.heading * DEG);
+    return text + Format(" free rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y, s.rpos.z,
+                         s.rvel.x, s.rvel.y, s.rvel.z);
+}
+
+void RequestDeletion(World &w, Vessel &v) {
+    if (v.dying) return;
+    v.dying = true;
+    if (w.callbackDepth == 0 && !w.inFrame) RunDeletions(w);
+}
+
+void RunDeletions(World &w) {
+    // ovcExit runs inside a callback scope whose end would come back here: the outer loop finishes.
+    if (w.deleting) return;
+    w.deleting = true;
+    for (;;) {
+        Vessel *victim = nullptr;
+        for (const auto &v : w.vessels)
+            if (v->dying) {
+                victim = v.get();
+                break;
+            }
+        if (!victim) break;
+        DetachAll(w, *victim);
+        w.Log("deleted", victim, "");
+        Discard(w, victim);
+    }
+    w.deleting = false;
+}
+
+void StepFrame(World &w, double dt) {
+    w.simStep = dt;
+    w.inFrame = true;
+    {
+        CallbackScope scope(w);
+        const size_t n = w.vessels.size();
+        const double t0 = w.simTime, mjd0 = w.Mjd();
+        for (size_t i = 0; i < n; ++i) {
+            Vessel &v = *w.vessels[i];
+            if (v.joined && !v.dying) v.v2->clbkPreStep(t0, dt, mjd0);
+        }
+        PhysicsStep(w, dt);
+        w.simTime += dt;
+        const double t1 = w.simTime, mjd1 = w.Mjd();
+        for (size_t i = 0; i < n; ++i) {
+            Vessel &v = *w.vessels[i];
+            if (v.joined && !v.dying) v.v2->clbkPostStep(t1, dt, mjd1);
+        }
+    }
+    w.inFrame = false;
+    RunDeletions(w);
+    for (const auto &v : w.vessels) v->joined = true;
+}
+
+}  // namespace vhost

@@ -1,0 +1,405 @@
+#include "scenario.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "attachments.h"
+#include "kinematics.h"
+#include "lifecycle.h"
+#include "placement.h"
+#include "text.h"
+
+namespace vhost {
+
+namespace {
+
+std::vector<std::string> Words(const std::string &s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool Vec(const std::string &rest, VECTOR3 &v) {
+    double x[3];
+    if (!ParseDoubles(rest, x, 3)) return false;
+    v = _V(x[0], x[1], x[2]);
+    return true;
+}
+
+// "<index>:<value> ..." pairs.
+bool Pairs(const std::string &rest, std::vector<std::pair<int, double>> &out) {
+    out.clear();
+    for (const std::string &w : Words(rest)) {
+        size_t c = w.find(':');
+        int i = 0;
+        double d = 0;
+        if (c == std::string::npos || !ParseInt(w.substr(0, c), i) || i < 0 || !ParseDouble(w.substr(c + 1), d))
+            return false;
+        out.emplace_back(i, d);
+    }
+    return true;
+}
+
+double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+
+}  // namespace
+
+bool ParseHostLine(World &w, const char *line, HostLines &h) {
+    std::string text = Trim(line ? line : "");
+    size_t sp = text.find_first_of(" \t");
+    std::string key = text.substr(0, sp);
+    std::string rest = sp == std::string::npos ? std::string() : Trim(text.substr(sp));
+    bool ok = true;
+    if (key == "STATUS") {
+        std::vector<std::string> ws = Words(rest);
+        ok = !ws.empty() && (ws[0] == "Landed" || ws[0] == "Orbiting");
+        if (ok) {
+            h.hasStatus = true;
+            h.landed = ws[0] == "Landed";
+            if (ws.size() > 1 && ws[1] != "Earth") w.WriteLog("scenario: unknown body " + ws[1] + ", using Earth");
+        }
+    } else if (key == "POS") {
+        double x[2];
+        ok = ParseDoubles(rest, x, 2);
+        if (ok) {
+            h.hasPos = true;
+            h.lngDeg = x[0];
+            h.latDeg = x[1];
+        }
+    } else if (key == "HEADING") {
+        ok = ParseDouble(rest, h.headingDeg);
+        h.hasHeading = h.hasHeading || ok;
+    } else if (key == "RPOS") {
+        ok = Vec(rest, h.rpos);
+        h.hasRpos = h.hasRpos || ok;
+    } else if (key == "RVEL") {
+        ok = Vec(rest, h.rvel);
+        h.hasRvel = h.hasRvel || ok;
+    } else if (key == "AROT") {
+        ok = Vec(rest, h.arotDeg);
+        h.hasArot = h.hasArot || ok;
+    } else if (key == "VROT") {
+        ok = Vec(rest, h.vrot);
+        h.hasVrot = h.hasVrot || ok;
+    } else if (key == "PRPLEVEL") {
+        ok = Pairs(rest, h.tankLevels);
+    } else if (key == "THLEVEL") {
+        ok = Pairs(rest, h.thrusterLevels);
+    } else if (key == "NAVMODE") {
+        h.navmodes.clear();
+        for (const std::string &m : Words(rest)) {
+            int n = 0;
+            if (!ParseInt(m, n) || n < 1 || n > 31) {
+                ok = false;
+                break;
+            }
+            h.navmodes.push_back(n);
+        }
+    } else if (key == "ATTACHED") {
+        size_t colon = rest.find(':'), comma = rest.find(',');
+        ok = colon != std::string::npos && comma != std::string::npos && colon < comma &&
+             ParseInt(rest.substr(0, colon), h.ownPoint) &&
+             ParseInt(rest.substr(colon + 1, comma - colon - 1), h.parentPoint) && h.ownPoint >= 0 &&
+             h.parentPoint >= 0;
+        if (ok) {
+            h.hasAttached = true;
+            h.parentName = Trim(rest.substr(comma + 1));
+        }
+    } else {
+        return false;
+    }
+    if (!ok) w.WriteLog("scenario: malformed line \"" + text.substr(0, 80) + "\" ignored");
+    return true;
+}
+
+void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
+    VesselState &s = v.state;
+    if (h.hasStatus && h.landed) {
+        SetLandedPlace(v, h.lngDeg * RAD, h.latDeg * RAD, h.headingDeg * RAD);
+        s.longitudeDeg = h.lngDeg;
+        s.latitudeDeg = h.latDeg;
+        s.headingDeg = h.headingDeg;
+        PlaceLanded(v, w.Mjd());
+    } else {
+        s.status = 0;
+        if (h.hasRpos) s.rpos = h.rpos;
+        if (h.hasRvel) s.rvel = h.rvel;
+        if (h.hasVrot) s.vrot = h.vrot;
+        if (h.hasArot) {
+            s.arotDeg = h.arotDeg;
+            s.arot = h.arotDeg * RAD;
+            s.R = RotationFromAngles(s.arot);
+            s.arotR = s.R;
+        }
+    }
+    v.loadedLevels.assign(v.tanks.size(), std::make_pair(-1.0, -1.0));
+    for (const auto &p : h.tankLevels) {
+        if (static_cast<size_t>(p.first) >= v.tanks.size()) continue;
+        TankRecord &t = v.tanks[p.first]->rec;
+        t.mass = t.maxMass * Clamp01(p.second);
+        v.loadedLevels[p.first] = std::make_pair(p.second, t.mass);
+    }
+    for (const auto &p : h.thrusterLevels)
+        if (static_cast<size_t>(p.first) < v.thrusters.size()) v.thrusters[p.first]->rec.level = Clamp01(p.second);
+    for (int m : h.navmodes) v.navmodes |= 1u << m;
+}
+
+void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
+    const VesselState &s = v.state;
+    auto line = [&out](const std::string &key, const std::string &value) { out.text += "  " + key + " " + value + "\n"; };
+    auto vec = [](const VECTOR3 &x) { return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z); };
+    if (s.status == 1) {
+        line("STATUS", "Landed Earth");
+        line("POS", FormatShort(s.longitudeDeg) + " " + FormatShort(s.latitudeDeg));
+        line("HEADING", FormatShort(s.headingDeg));
+    } else {
+        line("STATUS", "Orbiting Earth");
+        line("RPOS", vec(s.rpos));
+        line("RVEL", vec(s.rvel));
+        bool same = std::memcmp(&s.R, &s.arotR, sizeof s.R) == 0;
+        line("AROT", vec(same ? s.arotDeg : AnglesFromRotation(s.R) * DEG));
+        line("VROT", vec(s.vrot));
+    }
+    if (Attachment *pp = v.parentPoint())
+        line("ATTACHED", std::to_string(pp->rec.index) + ":" + std::to_string(pp->otherPoint->rec.index) + "," +
+                             pp->other->name);
+    if (!v.tanks.empty()) {
+        std::string levels;
+        for (size_t i = 0; i < v.tanks.size(); ++i) {
+            const TankRecord &t = v.tanks[i]->rec;
+            double level = t.maxMass > 0 ? t.mass / t.maxMass : 0.0;
+            if (i < v.loadedLevels.size() && v.loadedLevels[i].second == t.mass) level = v.loadedLevels[i].first;
+            levels += (i ? " " : "") + std::to_string(i) + ":" + FormatShort(level);
+        }
+        line("PRPLEVEL", levels);
+    }
+    std::string thl;
+    for (size_t i = 0; i < v.thrusters.size(); ++i)
+        if (v.thrusters[i]->rec.level != 0)
+            thl += (thl.empty() ? "" : " ") + std::to_string(i) + ":" + FormatShort(v.thrusters[i]->rec.level);
+    if (!thl.empty()) line("THLEVEL", thl);
+    std::string nav;
+    for (int m = 1; m < 32; ++m)
+        if (v.navmodes & (1u << m)) nav += (nav.empty() ? "" : " ") + std::to_string(m);
+    if (!nav.empty()) line("NAVMODE", nav);
+}
+
+namespace {
+
+struct ShipBlock {
+    std::string name, className;
+    int lineNo = 0;
+    std::vector<std::string> lines;
+};
+
+struct ScenarioDoc {
+    std::string description;
+    bool hasMjd = false;
+    double mjd = 0;
+    std::string focus;
+    std::vector<ShipBlock> ships;
+};
+
+bool ParseDocument(World &w, std::istream &in, const std::string &path, ScenarioDoc &doc, std::string &error) {
+    enum { NONE, DESC, ENV, FOCUS, SHIPS, SHIP } section = NONE;
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        std::string where = path + ":" + std::to_string(lineNo);
+        if (section == DESC) {
+            if (line == "END_DESC")
+                section = NONE;
+            else
+                doc.description += raw.substr(0, 1000) + "\n";
+            continue;
+        }
+        if (section == SHIP) {
+            if (line == "END") {
+                section = SHIPS;
+            } else if (line.size() > kMaxScenarioLine) {
+                w.WriteLog("scenario: " + where + ": line longer than " + std::to_string(kMaxScenarioLine) +
+                           " characters skipped");
+            } else if (!line.empty()) {
+                doc.ships.back().lines.push_back(line);
+            }
+            continue;
+        }
+        if (line.empty() || line[0] == ';') continue;
+        if (line == "BEGIN_DESC") {
+            section = DESC;
+        } else if (line == "BEGIN_ENVIRONMENT") {
+            section = ENV;
+        } else if (line == "BEGIN_FOCUS") {
+            section = FOCUS;
+        } else if (line == "BEGIN_SHIPS") {
+            section = SHIPS;
+        } else if (line == "END_ENVIRONMENT" || line == "END_FOCUS" || line == "END_SHIPS") {
+            section = NONE;
+        } else if (section == ENV) {
+            std::vector<std::string> ws = Words(line);
+            if (ws.size() >= 2 && ws[0] == "Date" && ws[1] == "MJD") {
+                if (ws.size() != 3 || !ParseDouble(ws[2], doc.mjd)) {
+                    error = where + ": malformed date \"" + line.substr(0, 80) + "\"";
+                    return false;
+                }
+                doc.hasMjd = true;
+            }
+        } else if (section == FOCUS) {
+            if (line.compare(0, 5, "Ship ") == 0) doc.focus = Trim(line.substr(5));
+        } else if (section == SHIPS) {
+            size_t colon = line.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == line.size() || line.size() > kMaxScenarioLine) {
+                error = where + ": malformed vessel line \"" + line.substr(0, 80) + "\" (expected NAME:CLASS)";
+                return false;
+            }
+            ShipBlock b;
+            b.name = Trim(line.substr(0, colon));
+            b.className = Trim(line.substr(colon + 1));
+            b.lineNo = lineNo;
+            doc.ships.push_back(b);
+            section = SHIP;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (section == SHIP) {
+        error = path + ": vessel block of \"" + doc.ships.back().name + "\" has no END";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadScenario(World &w, const std::string &path, std::string &error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open scenario " + path;
+        return false;
+    }
+    ScenarioDoc doc;
+    if (!ParseDocument(w, in, path, doc, error)) return false;
+    w.description = doc.description;
+    if (doc.hasMjd) w.mjd0 = doc.mjd - w.simTime / 86400.0;
+
+    std::vector<std::pair<Vessel *, HostLines>> made;
+    for (const ShipBlock &b : doc.ships) {
+        std::string err;
+        Vessel *v = Instantiate(w, b.name, b.className, err);
+        if (!v) {
+            error = path + ":" + std::to_string(b.lineNo) + ": " + err;
+            for (auto &m : made) RequestDeletion(w, *m.first);
+            return false;
+        }
+        ScenarioIn reader;
+        reader.lines = b.lines;
+        HostLines host;
+        {
+            CallbackScope scope(w);
+            v->v2->clbkLoadStateEx(&reader, &host);
+        }
+        ApplyHostLines(w, *v, host);
+        made.emplace_back(v, std::move(host));
+    }
+    for (auto &m : made) {
+        const HostLines &h = m.second;
+        if (!h.hasAttached) continue;
+        Vessel *parent = w.FindByName(h.parentName);
+        Vessel &child = *m.first;
+        Attachment *pp = nullptr, *cp = nullptr;
+        if (parent) {
+            pp = FindAttachment(parent, parent->iface->GetAttachmentHandle(false, h.parentPoint));
+            cp = FindAttachment(&child, child.iface->GetAttachmentHandle(true, h.ownPoint));
+        }
+        if (!pp || !cp || !Attach(w, *parent, *pp, child, *cp))
+            w.WriteLog("scenario: cannot attach " + child.name + " to \"" + h.parentName + "\"");
+    }
+    PlaceAll(w);
+    for (auto &m : made) w.Log("created", m.first, DescribeStatus(*m.first));
+    for (auto &m : made)
+        if (w.Find(World::HandleOf(m.first))) FinishCreation(w, *m.first);
+    if (!doc.focus.empty()) {
+        if (Vessel *f = w.FindByName(doc.focus))
+            w.focus = f->id;
+        else
+            w.WriteLog("scenario: focus vessel \"" + doc.focus + "\" not found");
+    }
+    return true;
+}
+
+std::string ScenarioText(World &w) {
+    std::string text = "BEGIN_DESC\n" + w.description + "END_DESC\n\n";
+    text += "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD " + FormatShort(w.Mjd()) + "\nEND_ENVIRONMENT\n\n";
+    if (Vessel *f = w.Find(reinterpret_cast<OBJHANDLE>(w.focus)))
+        text += "BEGIN_FOCUS\n  Ship " + f->name + "\nEND_FOCUS\n\n";
+    text += "BEGIN_SHIPS\n";
+    for (size_t i = 0; i < w.vessels.size(); ++i) {
+        Vessel &v = *w.vessels[i];
+        if (v.dying) continue;
+        ScenarioOut out;
+        {
+            CallbackScope scope(w);
+            v.v2->clbkSaveState(&out);
+        }
+        text += v.name + ":" + v.className + "\n" + out.text + "END\n";
+    }
+    text += "END_SHIPS\n";
+    return text;
+}
+
+bool SaveScenario(World &w, const std::string &path, std::string &error) {
+    std::string text = ScenarioText(w);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !(out << text) || !out.flush()) {
+        error = "cannot write scenario " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vhost
+
+using namespace vhost;
+
+bool oapiReadScenario_nextline(FILEHANDLE scn, char *&line) {
+    ScenarioIn *in = AsFile<ScenarioIn>(scn);
+    if (!in || in->next >= in->lines.size()) return false;
+    in->current = in->lines[in->next++];
+    line = &in->current[0];
+    return true;
+}
+
+namespace {
+
+// Item and value go on one line: line breaks inside them would start lines of their own.
+std::string OneLine(const char *s) {
+    std::string t = s ? s : "";
+    for (char &c : t)
+        if (c == '\n' || c == '\r') c = ' ';
+    return t;
+}
+
+void WriteItem(FILEHANDLE scn, const char *item, const std::string &value) {
+    if (ScenarioOut *out = AsFile<ScenarioOut>(scn)) out->text += "  " + OneLine(item) + " " + OneLine(value.c_str()) + "\n";
+}
+
+}  // namespace
+
+void oapiWriteScenario_string(FILEHANDLE scn, const char *item, const char *string) {
+    WriteItem(scn, item, string ? string : "");
+}
+
+void oapiWriteScenario_int(FILEHANDLE scn, const char *item, int i) { WriteItem(scn, item, std::to_string(i)); }
+
+void oapiWriteScenario_float(FILEHANDLE scn, const char *item, double d) { WriteItem(scn, item, FormatShort(d)); }
+
+void oapiWriteScenario_vec(FILEHANDLE scn, const char *item, const VECTOR3 &vec) {
+    WriteItem(scn, item, FormatShort(vec.x) + " " + FormatShort(vec.y) + " " + FormatShort(vec.z));
+}

@@ -1,0 +1,75 @@
+// Scenario files in the host's text format:
+//
+//   BEGIN_DESC ... END_DESC            free text, kept and written back
+//   BEGIN_ENVIRONMENT                  Date MJD <days>
+//   BEGIN_FOCUS                        Ship <name>
+//   BEGIN_SHIPS                        per vessel "<name>:<class>", its lines, "END"; then END_SHIPS
+//
+// The host's own vessel lines (read by VESSEL::ParseScenarioLineEx, written by VESSEL2::clbkSaveState):
+//   STATUS Landed Earth | STATUS Orbiting Earth
+//   POS <longitude> <latitude>        deg, landed vessels
+//   HEADING <heading>                 deg from north towards east, landed vessels
+//   RPOS <x> <y> <z>                  m, relative to the body centre, global axes
+//   RVEL <x> <y> <z>                  m/s, the same frame
+//   AROT <a> <b> <c>                  deg, orientation angles (R = Rx(a) Ry(b) Rz(c))
+//   VROT <x> <y> <z>                  rad/s, vessel frame
+//   PRPLEVEL <tank>:<level> ...       tank index and fill level 0..1
+//   THLEVEL <thruster>:<level> ...    thruster index and level 0..1
+//   NAVMODE <mode> ...                active navigation modes
+//   ATTACHED <own point>:<parent point>,<parent name>   indices of the points towards parents and
+//                                                         towards children
+// Every other line belongs to the module. Vessel lines longer than kMaxScenarioLine characters are
+// skipped with a log line, so no module buffer can be overrun by them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_tags.h"
+#include "world.h"
+
+namespace vhost {
+
+constexpr size_t kMaxScenarioLine = 255;  // characters
+
+struct ScenarioIn : FileTag {
+    static constexpr FileKind kKind = FileKind::ScenarioIn;
+    ScenarioIn() : FileTag(kKind) {}
+    std::vector<std::string> lines;
+    size_t next = 0;
+    std::string current;  // the line handed out last (the module may write into it)
+};
+
+struct ScenarioOut : FileTag {
+    static constexpr FileKind kKind = FileKind::ScenarioOut;
+    ScenarioOut() : FileTag(kKind) {}
+    std::string text;
+};
+
+// The host's lines of one vessel, gathered while the module reads its lines. The pointer handed to
+// clbkLoadStateEx and back to ParseScenarioLineEx.
+struct HostLines {
+    uint32_t tag = 0x484c4e53;
+    bool hasStatus = false, landed = false;
+    bool hasPos = false, hasHeading = false, hasRpos = false, hasRvel = false, hasArot = false, hasVrot = false;
+    double lngDeg = 0, latDeg = 0, headingDeg = 0;
+    VECTOR3 rpos{}, rvel{}, arotDeg{}, vrot{};
+    std::vector<std::pair<int, double>> tankLevels, thrusterLevels;
+    std::vector<int> navmodes;
+    bool hasAttached = false;
+    int ownPoint = 0, parentPoint = 0;
+    std::string parentName;
+};
+
+// False for a line that is not one of the host's lines; bad values give a log line.
+bool ParseHostLine(World &w, const char *line, HostLines &h);
+void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
+void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
+
+// Loads every vessel of a scenario (callbacks in the host's order). False with an error text for a
+// missing or unreadable file, an unknown class or module, or a malformed structure.
+bool LoadScenario(World &w, const std::string &path, std::string &error);
+std::string ScenarioText(World &w);
+bool SaveScenario(World &w, const std::string &path, std::string &error);
+
+}  // namespace vhost

@@ -1,0 +1,360 @@
+// VESSEL: propellant tanks, thrusters, thruster groups, exhaust flames and particle streams.
+#include <algorithm>
+
+#include "environment.h"
+#include "physics/propulsion.h"
+#include "textures.h"
+#include "vessel_access.h"
+
+using namespace vhost;
+
+namespace {
+
+template <class T, class H>
+T *Own(const std::vector<std::unique_ptr<T>> &list, H h) {
+    for (const auto &p : list)
+        if (reinterpret_cast<H>(p.get()) == h) return p.get();
+    return nullptr;
+}
+
+Tank *FindTank(Vessel *v, PROPELLANT_HANDLE h) { return v && h ? Own(v->tanks, h) : nullptr; }
+Thruster *FindThruster(Vessel *v, THRUSTER_HANDLE h) { return v && h ? Own(v->thrusters, h) : nullptr; }
+Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? Own(v->groups, h) : nullptr; }
+
+double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+
+// Removes a thruster from every group, drops its flames and streams, then frees it.
+void RemoveThruster(Vessel *v, Thruster *t) {
+    for (auto &g : v->groups) g->members.erase(std::remove(g->members.begin(), g->members.end(), t), g->members.end());
+    v->exhausts.erase(std::remove_if(v->exhausts.begin(), v->exhausts.end(),
+                                     [t](const std::unique_ptr<Exhaust> &e) { return e->thruster == t; }),
+                      v->exhausts.end());
+    for (auto &s : v->streams)
+        if (s->thruster == t) s->thruster = nullptr;
+    v->thrusters.erase(std::remove_if(v->thrusters.begin(), v->thrusters.end(),
+                                      [t](const std::unique_ptr<Thruster> &p) { return p.get() == t; }),
+                       v->thrusters.end());
+}
+
+void RemoveGroup(Vessel *v, Group *g, bool withThrusters) {
+    std::vector<Thruster *> members = g->members;
+    v->groups.erase(std::remove_if(v->groups.begin(), v->groups.end(),
+                                   [g](const std::unique_ptr<Group> &p) { return p.get() == g; }),
+                    v->groups.end());
+    if (!withThrusters) return;
+    for (Thruster *t : members)
+        if (FindThruster(v, reinterpret_cast<THRUSTER_HANDLE>(t))) RemoveThruster(v, t);
+}
+
+void SetGroupLevel(Group *g, double level) {
+    if (g) g->SetLevel(level);
+}
+
+double GroupLevel(const Group *g) { return g ? g->Level() : 0.0; }
+
+}  // namespace
+
+PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, double efficiency) {
+    Vessel *v = Rec(this);
+    if (!v) return nullptr;
+    auto t = std::make_unique<Tank>();
+    t->rec.maxMass = maxmass;
+    t->rec.mass = mass < 0 ? maxmass : std::min(mass, maxmass);
+    t->rec.efficiency = efficiency;
+    v->tanks.push_back(std::move(t));
+    Tank *p = v->tanks.back().get();
+    if (!v->defaultTank) v->defaultTank = p;
+    return reinterpret_cast<PROPELLANT_HANDLE>(p);
+}
+
+void VESSEL::DelPropellantResource(PROPELLANT_HANDLE &ph) {
+    Vessel *v = Rec(this);
+    Tank *t = FindTank(v, ph);
+    if (!t) return;
+    for (auto &th : v->thrusters)
+        if (th->tank == t) th->tank = nullptr;
+    if (v->defaultTank == t) v->defaultTank = nullptr;
+    v->tanks.erase(std::remove_if(v->tanks.begin(), v->tanks.end(),
+                                  [t](const std::unique_ptr<Tank> &p) { return p.get() == t; }),
+                   v->tanks.end());
+    if (v->defaultTank == nullptr && !v->tanks.empty()) v->defaultTank = v->tanks.front().get();
+    ph = nullptr;
+}
+
+void VESSEL::SetDefaultPropellantResource(PROPELLANT_HANDLE ph) {
+    Vessel *v = Rec(this);
+    if (Tank *t = FindTank(v, ph)) v->defaultTank = t;
+}
+
+DWORD VESSEL::GetPropellantCount() const {
+    Vessel *v = Rec(this);
+    return v ? static_cast<DWORD>(v->tanks.size()) : 0;
+}
+
+PROPELLANT_HANDLE VESSEL::GetPropellantHandleByIndex(DWORD idx) const {
+    Vessel *v = Rec(this);
+    if (!v || idx >= v->tanks.size()) return nullptr;
+    return reinterpret_cast<PROPELLANT_HANDLE>(v->tanks[idx].get());
+}
+
+double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
+    Tank *t = FindTank(Rec(this), ph);
+    return t ? t->rec.maxMass : 0.0;
+}
+
+double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
+    Tank *t = FindTank(Rec(this), ph);
+    return t ? t->rec.mass : 0.0;
+}
+
+void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) {
+    if (Tank *t = FindTank(Rec(this), ph)) t->rec.mass = std::max(0.0, std::min(mass, t->rec.maxMass));
+}
+
+double VESSEL::GetTotalPropellantMass() const {
+    Vessel *v = Rec(this);
+    double m = 0;
+    if (v)
+        for (const auto &t : v->tanks) m += t->rec.mass;
+    return m;
+}
+
+double VESSEL::GetFuelMass() const {
+    Vessel *v = Rec(this);
+    return v && v->defaultTank ? v->defaultTank->rec.mass : 0.0;
+}
+
+THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, double maxth0,
+                                       PROPELLANT_HANDLE hp, double isp0, double isp_ref, double p_ref) {
+    Vessel *v = Rec(this);
+    if (!v) return nullptr;
+    auto t = std::make_unique<Thruster>();
+    t->rec.pos = pos;
+    t->rec.dir = dir;
+    t->rec.max0 = maxth0;
+    t->rec.ispVac = isp0;
+    t->rec.ispRef = isp_ref;
+    t->rec.pRef = p_ref;
+    t->tank = FindTank(v, hp);
+    v->thrusters.push_back(std::move(t));
+    return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters.back().get());
+}
+
+bool VESSEL::DelThruster(THRUSTER_HANDLE &th) {
+    Vessel *v = Rec(this);
+    Thruster *t = FindThruster(v, th);
+    if (!t) return false;
+    RemoveThruster(v, t);
+    th = nullptr;
+    return true;
+}
+
+DWORD VESSEL::GetThrusterCount() const {
+    Vessel *v = Rec(this);
+    return v ? static_cast<DWORD>(v->thrusters.size()) : 0;
+}
+
+THRUSTER_HANDLE VESSEL::GetThrusterHandleByIndex(DWORD idx) const {
+    Vessel *v = Rec(this);
+    if (!v || idx >= v->thrusters.size()) return nullptr;
+    return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters[idx].get());
+}
+
+void VESSEL::SetThrusterResource(THRUSTER_HANDLE th, PROPELLANT_HANDLE ph) {
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) t->tank = FindTank(v, ph);
+}
+
+PROPELLANT_HANDLE VESSEL::GetThrusterResource(THRUSTER_HANDLE th) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    return t ? reinterpret_cast<PROPELLANT_HANDLE>(t->tank) : nullptr;
+}
+
+void VESSEL::SetThrusterRef(THRUSTER_HANDLE th, const VECTOR3 &pos) {
+    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.pos = pos;
+}
+
+void VESSEL::GetThrusterRef(THRUSTER_HANDLE th, VECTOR3 &pos) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    pos = t ? t->rec.pos : _V(0, 0, 0);
+}
+
+void VESSEL::SetThrusterDir(THRUSTER_HANDLE th, const VECTOR3 &dir) {
+    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.dir = dir;
+}
+
+void VESSEL::GetThrusterDir(THRUSTER_HANDLE th, VECTOR3 &dir) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    dir = t ? t->rec.dir : _V(0, 0, 1);
+}
+
+void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) {
+    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.max0 = maxth0;
+}
+
+double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    return t ? t->rec.max0 : 0.0;
+}
+
+double VESSEL::GetThrusterMax(THRUSTER_HANDLE th) const {
+    Vessel *v = Rec(this);
+    Thruster *t = FindThruster(v, th);
+    if (!t) return 0.0;
+    const ThrusterRecord &r = t->rec;
+    return ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, AtmosphereAt(*v).pressure);
+}
+
+double VESSEL::GetThrusterIsp0(THRUSTER_HANDLE th) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    return t ? t->rec.ispVac : 0.0;
+}
+
+double VESSEL::GetThrusterIsp(THRUSTER_HANDLE th) const {
+    Vessel *v = Rec(this);
+    Thruster *t = FindThruster(v, th);
+    if (!t) return 0.0;
+    const ThrusterRecord &r = t->rec;
+    return ThrusterIsp(r.ispVac, r.ispRef, r.pRef, AtmosphereAt(*v).pressure);
+}
+
+void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) {
+    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.level = Clamp01(level);
+}
+
+void VESSEL::IncThrusterLevel(THRUSTER_HANDLE th, double dlevel) {
+    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.level = Clamp01(t->rec.level + dlevel);
+}
+
+double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
+    Thruster *t = FindThruster(Rec(this), th);
+    return t ? t->rec.level : 0.0;
+}
+
+THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE *th, int nth, THGROUP_TYPE type) {
+    Vessel *v = Rec(this);
+    if (!v) return nullptr;
+    if (type != THGROUP_USER) {
+        // One group per standard type: a new one takes the place of the old (its thrusters stay).
+        if (Group *old = v->FindGroup(type)) RemoveGroup(v, old, false);
+    }
+    auto g = std::make_unique<Group>();
+    g->type = type;
+    for (int i = 0; th && i < nth; ++i)
+        if (Thruster *t = FindThruster(v, th[i])) g->members.push_back(t);
+    v->groups.push_back(std::move(g));
+    return reinterpret_cast<THGROUP_HANDLE>(v->groups.back().get());
+}
+
+bool VESSEL::DelThrusterGroup(THGROUP_HANDLE &thg, THGROUP_TYPE, bool delth) {
+    Vessel *v = Rec(this);
+    Group *g = FindGroupHandle(v, thg);
+    if (!g) return false;
+    RemoveGroup(v, g, delth);
+    thg = nullptr;
+    return true;
+}
+
+bool VESSEL::DelThrusterGroup(THGROUP_TYPE type, bool delth) {
+    Vessel *v = Rec(this);
+    Group *g = v ? v->FindGroup(type) : nullptr;
+    if (!g) return false;
+    RemoveGroup(v, g, delth);
+    return true;
+}
+
+THGROUP_HANDLE VESSEL::GetThrusterGroupHandle(THGROUP_TYPE type) const {
+    Vessel *v = Rec(this);
+    return v ? reinterpret_cast<THGROUP_HANDLE>(v->FindGroup(type)) : nullptr;
+}
+
+DWORD VESSEL::GetGroupThrusterCount(THGROUP_TYPE type) const {
+    Vessel *v = Rec(this);
+    Group *g = v ? v->FindGroup(type) : nullptr;
+    return g ? static_cast<DWORD>(g->members.size()) : 0;
+}
+
+THRUSTER_HANDLE VESSEL::GetGroupThruster(THGROUP_TYPE type, DWORD idx) const {
+    Vessel *v = Rec(this);
+    Group *g = v ? v->FindGroup(type) : nullptr;
+    if (!g || idx >= g->members.size()) return nullptr;
+    return reinterpret_cast<THRUSTER_HANDLE>(g->members[idx]);
+}
+
+void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE type, double level) {
+    Vessel *v = Rec(this);
+    if (v) SetGroupLevel(v->FindGroup(type), level);
+}
+
+void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) {
+    SetGroupLevel(FindGroupHandle(Rec(this), thg), level);
+}
+
+double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE type) const {
+    Vessel *v = Rec(this);
+    return v ? GroupLevel(v->FindGroup(type)) : 0.0;
+}
+
+double VESSEL::GetThrusterGroupLevel(THGROUP_HANDLE thg) const { return GroupLevel(FindGroupHandle(Rec(this), thg)); }
+
+namespace {
+
+UINT AddFlame(Vessel *v, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 *pos, const VECTOR3 *dir,
+              SURFHANDLE tex) {
+    Thruster *t = FindThruster(v, th);
+    if (!t) return static_cast<UINT>(-1);
+    auto e = std::make_unique<Exhaust>();
+    e->thruster = t;
+    e->rec.lscale = lscale;
+    e->rec.wscale = wscale;
+    e->rec.ownFrame = pos != nullptr;
+    e->rec.pos = pos ? *pos : t->rec.pos;
+    e->rec.dir = dir ? *dir : -t->rec.dir;
+    e->rec.texture = TextureName(tex);
+    v->exhausts.push_back(std::move(e));
+    return static_cast<UINT>(v->exhausts.size() - 1);
+}
+
+PSTREAM_HANDLE AddStream(Vessel *v, Thruster *t, double *lvl, const PARTICLESTREAMSPEC *pss, const VECTOR3 &pos,
+                         const VECTOR3 &dir) {
+    auto s = std::make_unique<Stream>();
+    s->thruster = t;
+    s->level = lvl;
+    s->rec.hasLevel = lvl != nullptr;
+    s->rec.pos = pos;
+    s->rec.dir = dir;
+    if (pss) {
+        s->rec.spec = *pss;
+        s->rec.texture = TextureName(pss->tex);
+    }
+    v->streams.push_back(std::move(s));
+    return reinterpret_cast<PSTREAM_HANDLE>(v->streams.back().get());
+}
+
+}  // namespace
+
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHANDLE tex) {
+    return AddFlame(Rec(this), th, lscale, wscale, nullptr, nullptr, tex);
+}
+
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 &pos, const VECTOR3 &dir,
+                        SURFHANDLE tex) {
+    return AddFlame(Rec(this), th, lscale, wscale, &pos, &dir, tex);
+}
+
+PSTREAM_HANDLE VESSEL::AddParticleStream(PARTICLESTREAMSPEC *pss, const VECTOR3 &pos, const VECTOR3 &dir, double *lvl) {
+    Vessel *v = Rec(this);
+    return v ? AddStream(v, nullptr, lvl, pss, pos, dir) : nullptr;
+}
+
+PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, PARTICLESTREAMSPEC *pss) {
+    Vessel *v = Rec(this);
+    Thruster *t = FindThruster(v, th);
+    return t ? AddStream(v, t, nullptr, pss, t->rec.pos, -t->rec.dir) : nullptr;
+}
+
+PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3 &pos, PARTICLESTREAMSPEC *pss) {
+    Vessel *v = Rec(this);
+    Thruster *t = FindThruster(v, th);
+    return t ? AddStream(v, t, nullptr, pss, pos, -t->rec.dir) : nullptr;
+}

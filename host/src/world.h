@@ -1,0 +1,190 @@
+// The world of the stand-in host: vessel records in creation order, simulation time, the reference
+// body, the event log and the switches of the platform plug-ins. The bottom layer: it includes no other
+// part of the host except the kinematics it is made of.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "HostView.h"
+#include "Orbitersdk.h"
+
+class VESSEL2;
+class VESSEL3;
+
+namespace vhost {
+
+struct Vessel;
+struct ModuleLib;
+
+struct Tank {
+    TankRecord rec;
+};
+
+struct Thruster {
+    ThrusterRecord rec;   // rec.tank is refreshed from `tank` when a view is made
+    Tank *tank = nullptr;
+};
+
+struct Group {
+    int type = 0;
+    std::vector<Thruster *> members;
+    double Level() const;            // the members' mean level, 0 without members
+    void SetLevel(double level);     // every member, limited to 0..1
+};
+
+struct Exhaust {
+    ExhaustRecord rec;
+    Thruster *thruster = nullptr;
+};
+
+struct Stream {
+    StreamRecord rec;
+    Thruster *thruster = nullptr;  // drives the stream's level, or
+    double *level = nullptr;       // the module's level variable
+};
+
+struct Airfoil {
+    AirfoilRecord rec;
+    AirfoilCoeffFunc coeff = nullptr;
+};
+
+struct Attachment {
+    AttachmentRecord rec;
+    Vessel *owner = nullptr;
+    Vessel *other = nullptr;          // attached vessel: child of a parent point, parent of a child point
+    Attachment *otherPoint = nullptr; // the other vessel's point
+};
+
+struct AnimationComponent {
+    AnimationComponentRecord rec;
+    MGROUP_TRANSFORM *transform = nullptr;  // the module's object
+};
+
+struct Animation {
+    AnimationRecord rec;
+    std::vector<std::unique_ptr<AnimationComponent>> components;
+};
+
+// Kinematic state. Free vessels: rpos, rvel, R and vrot are the state. Landed vessels: the place is
+// the state; rpos, rvel, R and vrot follow from it and the body's rotation.
+struct VesselState {
+    int status = 0;          // 0 free flight, 1 landed
+    VECTOR3 rpos{};          // m, relative to the body centre, global axes
+    VECTOR3 rvel{};          // m/s, relative to the body centre, global axes
+    MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);  // vessel frame -> global frame
+    VECTOR3 vrot{};          // rad/s, vessel frame
+    double longitude = 0, latitude = 0, heading = 0;  // rad, landed place
+    // The place in degrees as a scenario gave it, so a saved scenario reads back the same digits.
+    double longitudeDeg = 0, latitudeDeg = 0, headingDeg = 0;
+    // Orientation angles as last given and the matrix they produced: saved as given while unchanged.
+    VECTOR3 arot{};          // rad
+    VECTOR3 arotDeg{};       // the same in degrees, as a scenario gave them
+    MATRIX3 arotR = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    // Forces of the last physics step, vessel frame, N (filled by the physics step).
+    VECTOR3 lift{}, drag{};
+};
+
+struct Vessel {
+    uint64_t id = 0;          // handle value: unique in the process, never reused
+    std::string name;
+    std::string className;
+    std::string module;       // empty for a plain vessel
+    ModuleLib *lib = nullptr;
+    VESSEL *iface = nullptr;  // the object ovcInit returned (or the host's own for a plain vessel)
+    VESSEL2 *v2 = nullptr;
+    VESSEL3 *v3 = nullptr;
+    bool joined = false;      // takes part in frames (set at the end of the frame it was created in)
+    bool dying = false;       // deletion requested
+    bool inSetup = false;     // between ovcInit and the end of creation
+
+    HullRecord hull;
+    CameraRecord camera;
+    std::vector<MeshRecord> meshes;
+    std::vector<std::unique_ptr<Tank>> tanks;
+    Tank *defaultTank = nullptr;
+    std::vector<std::unique_ptr<Thruster>> thrusters;
+    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<std::unique_ptr<Exhaust>> exhausts;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<Airfoil> airfoils;
+    std::vector<std::unique_ptr<Attachment>> attachments;  // both directions, creation order
+    std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<std::unique_ptr<LightEmitter>> lights;
+    std::vector<HudText> hud;
+    unsigned navmodes = 0;    // bit n: navigation mode n active
+
+    VesselState state;
+    // Tank levels as a scenario gave them and the masses they produced (saved as given while unchanged).
+    std::vector<std::pair<double, double>> loadedLevels;
+
+    Attachment *parentPoint() const;  // own point by which this vessel hangs on a parent, or null
+    double Mass() const;              // empty mass plus propellant, kg
+    Group *FindGroup(int type) const;
+    int TankIndex(const Tank *t) const;
+    int ThrusterIndex(const Thruster *t) const;
+};
+
+struct Settings {
+    std::string root;           // host root directory
+    bool sound = false;         // sound plug-in loaded
+    bool graphicsClient = false;
+    double timeAccel = 1;
+};
+
+struct InputBox {
+    std::string title;
+    std::string initial;
+    InputBoxCallback callback = nullptr;
+    void *userData = nullptr;
+    uint64_t vessel = 0;        // focus vessel when it was opened
+};
+
+class World {
+public:
+    explicit World(const Settings &settings);
+    ~World();
+
+    Settings settings;
+    double simTime = 0;         // s
+    double simStep = 0;         // s, the step of the running frame
+    double mjd0 = 51544.5;      // date at simTime 0, days
+    std::vector<std::unique_ptr<Vessel>> vessels;  // creation order
+    uint64_t focus = 0;
+    std::vector<Event> events;
+    std::unique_ptr<InputBox> inputBox;
+    std::mt19937_64 rng{20260101};
+    int callbackDepth = 0;      // > 0 while a frame or a module callback runs
+    bool inFrame = false;
+    bool deleting = false;      // deferred deletions are running
+    std::string description;    // of the loaded scenario, written back on save
+
+    Vessel *Find(OBJHANDLE h) const;
+    Vessel *FindByName(const std::string &name) const;
+    static OBJHANDLE HandleOf(const Vessel *v);
+    double Mjd() const { return mjd0 + simTime / 86400.0; }
+
+    void Log(const std::string &kind, const Vessel *v, const std::string &text);
+    void WriteLog(const std::string &line) { Log("log", nullptr, line); }
+
+    // A new record at the end of the creation order; its handle resolves at once.
+    Vessel *NewVessel(const std::string &name, const std::string &className);
+    // Frees the record: the handle never resolves again.
+    void FreeVessel(Vessel *v);
+
+private:
+    std::unordered_map<uint64_t, Vessel *> byId_;
+};
+
+// The one world the free host functions act on; null when none exists.
+World *CurrentWorld();
+void SetCurrentWorld(World *w);
+
+// The handle of the reference body.
+OBJHANDLE BodyHandle();
+
+}  // namespace vhost

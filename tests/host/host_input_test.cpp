@@ -1,0 +1,114 @@
+// How the user reaches a vessel: buffered keys, keys a module sends, input boxes, the head-up display,
+// and the switches of the sound and graphics-client stand-ins.
+#include <gtest/gtest.h>
+
+#include "OrbiterSoundSDK40.h"
+#include "gcAPI.h"
+#include "host_test_support.h"
+
+using namespace vhost_test;
+
+namespace {
+
+int Counter(vhost::HostWorld &w, const std::string &name) {
+    // The module saves its counter as a scenario line; read it back from there.
+    std::string text = w.ScenarioText();
+    size_t block = text.find(name + ":");
+    size_t at = text.find("COUNTER ", block);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 8);
+}
+
+}  // namespace
+
+TEST(HostInput, BufferedKeysCarryTheKeyStateAndReturnTheHandlersResult) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    EXPECT_EQ(w->SendKey(OAPI_KEY_K), 1);
+    EXPECT_EQ(w->SendKey(OAPI_KEY_K, /*shift=*/true), 1);
+    EXPECT_EQ(w->SendKey(OAPI_KEY_Z), 0);               // not taken
+    EXPECT_EQ(w->SendKey(OAPI_KEY_K, false, false, false), 0);  // key up
+    EXPECT_EQ(Counter(*w, "A"), 11);
+    std::vector<vhost::Event> keys = EventsOf(*w, "key");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[1].text, "Shift+0x25 down -> 1");
+    // A module's SendBufferedKey reaches its own handler and gives back what the handler answered.
+    VESSEL *a = w->Interface("A");
+    EXPECT_EQ(a->SendBufferedKey(OAPI_KEY_K), 1);
+    EXPECT_EQ(a->SendBufferedKey(OAPI_KEY_Z), 0);
+    EXPECT_EQ(Counter(*w, "A"), 12);
+}
+
+TEST(HostInput, KeyNamesOfTheRunner) {
+    struct Case {
+        const char *name;
+        bool ok;
+        DWORD key;
+        bool shift, ctrl;
+    };
+    const Case cases[] = {
+        {"V", true, OAPI_KEY_V, false, false},          {"Shift+E", true, OAPI_KEY_E, true, false},
+        {"Ctrl+Shift+P", true, OAPI_KEY_P, true, true}, {"SUBTRACT", true, OAPI_KEY_SUBTRACT, false, false},
+        {"F10", true, OAPI_KEY_F10, false, false},      {"Shift+", false, 0, false, false},
+        {"NOSUCHKEY", false, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        DWORD key = 0;
+        bool shift = false, ctrl = false;
+        EXPECT_EQ(vhost::HostWorld::ParseKey(c.name, key, shift, ctrl), c.ok) << c.name;
+        if (!c.ok) continue;
+        EXPECT_EQ(key, c.key) << c.name;
+        EXPECT_EQ(shift, c.shift) << c.name;
+        EXPECT_EQ(ctrl, c.ctrl) << c.name;
+    }
+}
+
+TEST(HostInput, InputBoxStaysOpenOnARefusedTextAndClosesOnAnAcceptedOne) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    EXPECT_FALSE(w->AnswerInputBox("5"));  // no box open
+    w->SendKey(OAPI_KEY_I);
+    ASSERT_TRUE(w->InputBoxOpen());
+    EXPECT_EQ(w->InputBoxTitle(), "Counter value");
+    EXPECT_FALSE(w->AnswerInputBox("twelve"));
+    EXPECT_TRUE(w->InputBoxOpen());
+    EXPECT_FALSE(w->AnswerInputBox(std::string(4000, '9')));  // longer than the box: cut, then refused
+    EXPECT_TRUE(w->InputBoxOpen());
+    EXPECT_TRUE(w->AnswerInputBox("77"));
+    EXPECT_FALSE(w->InputBoxOpen());
+    EXPECT_EQ(Counter(*w, "A"), 77);
+    std::vector<vhost::Event> answers = EventsOf(*w, "answer");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_NE(answers[0].text.find("refused"), std::string::npos);
+    EXPECT_NE(answers[2].text.find("accepted"), std::string::npos);
+    EXPECT_EQ(EventsOf(*w, "inputbox").size(), 1u);
+}
+
+TEST(HostInput, HeadUpDisplayIsRecorded) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    w->SendKey(OAPI_KEY_K);
+    ASSERT_TRUE(w->DrawHud());
+    std::vector<vhost::HudText> hud = w->View("A").hud;
+    ASSERT_EQ(hud.size(), 1u);
+    EXPECT_EQ(hud[0].text, "Counter 1");
+    EXPECT_EQ(hud[0].x, 512);
+    EXPECT_EQ(hud[0].colour, 0x00ffffu);
+}
+
+TEST(HostInput, SoundAndGraphicsClientFollowTheirSwitches) {
+    for (bool on : {false, true}) {
+        auto w = MakeWorld(/*sound=*/on, /*graphicsClient=*/on);
+        OBJHANDLE a = w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+        int id = ConnectToOrbiterSoundDLL(a);
+        EXPECT_EQ(id, on ? 0 : -1);
+        EXPECT_EQ(SoundLoadVesselWave(id, 1, "Sound/countdown.wav", BOTHVIEW_FADED_MEDIUM), on ? 1 : 0);
+        EXPECT_EQ(SoundPlayVesselWave(id, 1, NOLOOP, 255, 0), on ? 1 : 0);
+        EXPECT_EQ(SoundPlayVesselWave(id, 61), 0);  // slot out of range
+        EXPECT_EQ(EventsOf(*w, "sound").size(), on ? 3u : 0u);
+        EXPECT_EQ(LocateGraphicsClient(), on);
+        EXPECT_EQ(IsGraphicsClientPresent(), on);
+        size_t notFound = 0;
+        for (const vhost::Event &e : EventsOf(*w, "log")) notFound += e.text == "gcAPI: [Graphics Client Not Found]";
+        EXPECT_EQ(notFound, on ? 0u : 1u);
+    }
+}

@@ -1,0 +1,155 @@
+// Vessel lifecycle: the order of the module callbacks, creation during a run, deferred deletion and
+// stale handles, and what the host does with a class or module it cannot use.
+#include <gtest/gtest.h>
+
+#include "host_test_support.h"
+
+using namespace vhost_test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char *kTwoVessels = R"(BEGIN_DESC
+Two test vessels
+END_DESC
+
+BEGIN_ENVIRONMENT
+  System Sol
+  Date MJD 60000.25
+END_ENVIRONMENT
+
+BEGIN_FOCUS
+  Ship B
+END_FOCUS
+
+BEGIN_SHIPS
+A:HostTest/hosttest
+  STATUS Orbiting Earth
+  RPOS 7000000 0 0
+  RVEL 0 0 7500
+  COUNTER 3
+END
+B:HostTest/hosttest
+  STATUS Landed Earth
+  POS -80.5 28.5
+  HEADING 90
+END
+END_SHIPS
+)";
+
+}  // namespace
+
+TEST(HostLifecycle, ScenarioVesselsGetTheirCallbacksInTheHostsOrder) {
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("two", kTwoVessels), error)) << error;
+    // Every vessel is set up and reads its lines before any of them is told the scenario is complete.
+    EXPECT_EQ(Trace(*w), (Lines{"A: ovcInit", "A: clbkSetClassCaps", "A: clbkLoadStateEx", "B: ovcInit",
+                                "B: clbkSetClassCaps", "B: clbkLoadStateEx", "A: clbkPostCreation",
+                                "B: clbkPostCreation"}));
+    w->Step(0.5);
+    Lines trace = Trace(*w);
+    EXPECT_EQ(Lines(trace.begin() + 8, trace.end()),
+              (Lines{"A: clbkPreStep", "B: clbkPreStep", "A: clbkPostStep", "B: clbkPostStep"}));
+    EXPECT_EQ(oapiGetFocusObject(), oapiGetVesselByName("B"));
+}
+
+TEST(HostLifecycle, CreatedVesselIsReadyWhenCreateVesselReturns) {
+    auto w = MakeWorld();
+    OBJHANDLE h = w->CreateVessel("C", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Trace(*w), (Lines{"C: ovcInit", "C: clbkSetClassCaps", "C: clbkPostCreation"}));
+    // The status record is applied before the module hears of the finished creation.
+    VECTOR3 pos;
+    oapiGetVesselInterface(h)->GetRelativePos(oapiGetGbodyByName("Earth"), pos);
+    EXPECT_EQ(pos.x, 7e6);
+    std::vector<vhost::Event> created = EventsOf(*w, "created");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].vessel, "C");
+}
+
+TEST(HostLifecycle, DeletionWaitsForTheRunningCallbackAndLeavesAStaleHandle) {
+    auto w = MakeWorld();
+    OBJHANDLE a = w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    OBJHANDLE b = w->CreateVessel("B", "HostTest/hosttest", FreeStatus(_V(7e6, 10, 0), _V(0, 0, 7500)));
+    ASSERT_TRUE(w->SetFocus("A"));
+    EXPECT_EQ(w->SendKey(OAPI_KEY_D), 1);  // A deletes itself inside its key handler
+    Lines trace = Trace(*w);
+    EXPECT_EQ(trace.back(), "A: still here after oapiDeleteVessel");
+    EXPECT_EQ(oapiGetVesselInterface(a), nullptr);
+    EXPECT_FALSE(oapiIsVessel(a));
+    EXPECT_EQ(oapiGetVesselCount(), 1u);
+    EXPECT_EQ(oapiGetVesselByIndex(0), b);
+    EXPECT_EQ(EventsOf(*w, "deleted").size(), 1u);
+    // A handle of the same slot is never reused: a new vessel gets a new handle.
+    OBJHANDLE c = w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 20, 0), _V(0, 0, 7500)));
+    EXPECT_NE(c, a);
+    EXPECT_EQ(oapiGetVesselInterface(a), nullptr);
+    EXPECT_FALSE(oapiDeleteVessel(a));
+}
+
+TEST(HostLifecycle, DeletedVesselIsDetachedFromParentAndChildren) {
+    auto w = MakeWorld();
+    OBJHANDLE p = w->CreateVessel("P", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    OBJHANDLE m = w->CreateVessel("M", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    OBJHANDLE c = w->CreateVessel("C", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    VESSEL *pv = oapiGetVesselInterface(p), *mv = oapiGetVesselInterface(m);
+    ASSERT_TRUE(pv->AttachChild(m, pv->GetAttachmentHandle(false, 0), mv->GetAttachmentHandle(true, 0)));
+    ASSERT_TRUE(mv->AttachChild(c, mv->GetAttachmentHandle(false, 0),
+                                oapiGetVesselInterface(c)->GetAttachmentHandle(true, 0)));
+    oapiDeleteVessel(m);
+    EXPECT_EQ(pv->GetAttachmentStatus(pv->GetAttachmentHandle(false, 0)), nullptr);
+    VESSEL *cv = oapiGetVesselInterface(c);
+    EXPECT_EQ(cv->GetAttachmentStatus(cv->GetAttachmentHandle(true, 0)), nullptr);
+    EXPECT_EQ(EventsOf(*w, "detached").size(), 2u);
+}
+
+TEST(HostLifecycle, VesselCreatedDuringAFrameJoinsFromTheNextFrame) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    w->SendKey(OAPI_KEY_S);  // A creates "A-part" in its next pre-step
+    size_t before = Trace(*w).size();
+    w->Step(0.1);
+    w->Step(0.1);
+    Lines trace = Trace(*w);
+    EXPECT_EQ(Lines(trace.begin() + before, trace.end()),
+              (Lines{"A: clbkPreStep", "A-part: ovcInit", "A-part: clbkSetClassCaps", "A-part: clbkPostCreation",
+                     "A: clbkPostStep", "A: clbkPreStep", "A-part: clbkPreStep", "A: clbkPostStep",
+                     "A-part: clbkPostStep"}));
+}
+
+TEST(HostLifecycle, UnusableClassesGiveAClearErrorAndNoVessel) {
+    struct Case {
+        const char *className;
+        const char *expected;  // part of the error text
+    };
+    const Case cases[] = {
+        {"HostTest/nosuchclass", "unknown vessel class"},
+        {"../../etc/passwd", "invalid vessel class name"},
+        {"HostTest/nomodule", "cannot load module"},
+        {"HostTest/badmodule", "invalid module name"},
+    };
+    auto w = MakeWorld();
+    for (const Case &c : cases) {
+        EXPECT_EQ(w->CreateVessel("X", c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))), nullptr) << c.className;
+        std::vector<vhost::Event> errors = EventsOf(*w, "error");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().text.find(c.expected), std::string::npos) << errors.back().text;
+        EXPECT_EQ(oapiGetVesselCount(), 0u);
+    }
+    std::string error;
+    std::string scn = std::string("BEGIN_SHIPS\nX:HostTest/nosuchclass\nEND\nEND_SHIPS\n");
+    EXPECT_FALSE(w->LoadScenario(WriteScenario("unknown", scn), error));
+    EXPECT_NE(error.find("unknown vessel class"), std::string::npos) << error;
+}
+
+TEST(HostLifecycle, PlainVesselTakesMassSizeAndMeshFromItsClassFile) {
+    auto w = MakeWorld();
+    ASSERT_NE(w->CreateVessel("Plain", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    vhost::VesselView v = w->View("Plain");
+    EXPECT_EQ(v.module, "");
+    EXPECT_EQ(v.hull.emptyMass, 2500.0);
+    EXPECT_EQ(v.hull.size, 3.0);
+    ASSERT_EQ(v.meshes.size(), 1u);
+    EXPECT_EQ(v.meshes[0].file, "HostTest/body");
+}

@@ -1,0 +1,139 @@
+// Scenario files: a load/save round trip reads back the same text, the host's own lines and the
+// module's lines go where they belong, and bad input gives an error or a log line, never a crash.
+#include <gtest/gtest.h>
+
+#include "host_test_support.h"
+
+using namespace vhost_test;
+
+namespace {
+
+const char *kMixed = R"(BEGIN_DESC
+Round trip
+END_DESC
+
+BEGIN_ENVIRONMENT
+  System Sol
+  Date MJD 60000.123456789
+END_ENVIRONMENT
+
+BEGIN_FOCUS
+  Ship Child
+END_FOCUS
+
+BEGIN_SHIPS
+Free:HostTest/hosttest
+  STATUS Orbiting Earth
+  RPOS 6700000.123 1234.5 -200.25
+  RVEL 1.5 7000.1 -3.3
+  AROT 10.1 -20.2 30.3
+  VROT 0.01 0.02 0.03
+  PRPLEVEL 0:0.3
+  THLEVEL 1:0.7
+  NAVMODE 1
+  COUNTER 42
+END
+Pad:HostTest/hosttest
+  STATUS Landed Earth
+  POS -80.6040 28.6083
+  HEADING 135.3
+END
+Child:HostTest/hosttest
+  STATUS Orbiting Earth
+  RPOS 0 0 0
+  RVEL 0 0 0
+  ATTACHED 0:0,Pad
+END
+Plain:HostTest/plain
+  STATUS Orbiting Earth
+  RPOS 7000000 0 0
+  RVEL 0 0 7546
+END
+END_SHIPS
+)";
+
+}  // namespace
+
+TEST(HostScenario, LoadSaveLoadSaveGivesTheSameFile) {
+    std::string first, second;
+    {
+        auto w = MakeWorld();
+        std::string error;
+        ASSERT_TRUE(w->LoadScenario(WriteScenario("mixed", kMixed), error)) << error;
+        ASSERT_TRUE(w->SaveScenario(::testing::TempDir() + "/saved1.scn", error)) << error;
+        first = ReadFile(::testing::TempDir() + "/saved1.scn");
+    }
+    {
+        auto w = MakeWorld();
+        std::string error;
+        ASSERT_TRUE(w->LoadScenario(::testing::TempDir() + "/saved1.scn", error)) << error;
+        ASSERT_TRUE(w->SaveScenario(::testing::TempDir() + "/saved2.scn", error)) << error;
+        second = ReadFile(::testing::TempDir() + "/saved2.scn");
+    }
+    EXPECT_EQ(first, second);
+    // The host's lines and the module's own line come back as given.
+    for (const char *line : {"  RPOS 6700000.123 1234.5 -200.25", "  AROT 10.1 -20.2 30.3", "  PRPLEVEL 0:0.3",
+                             "  THLEVEL 1:0.7", "  NAVMODE 1", "  COUNTER 42", "  POS -80.604 28.6083",
+                             "  HEADING 135.3", "  ATTACHED 0:0,Pad", "Date MJD 60000.123456789", "Ship Child"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+}
+
+TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("mixed", kMixed), error)) << error;
+    vhost::VesselView f = w->View("Free");
+    EXPECT_EQ(f.rpos.x, 6700000.123);
+    EXPECT_EQ(f.rvel.y, 7000.1);
+    EXPECT_EQ(f.propellant[0].mass, 0.3 * 500.0);
+    EXPECT_EQ(f.thrusters[1].level, 0.7);
+    EXPECT_EQ(f.navmodes, std::vector<int>{1});
+    vhost::VesselView pad = w->View("Pad");
+    EXPECT_EQ(pad.status, 1);
+    EXPECT_NEAR(pad.longitude, -80.604 * RAD, 1e-9);
+    EXPECT_EQ(pad.attachments[0].attached, "Child");
+    vhost::VesselView child = w->View("Child");
+    ASSERT_EQ(child.attachments.size(), 2u);
+    EXPECT_EQ(child.attachments[1].attached, "Pad");
+    // The child's "P" point (0,-2,0) sits on the pad's "C" point (0,2,0): 4 m above the pad's origin.
+    EXPECT_NEAR(length(child.rpos - pad.rpos), 4.0, 1e-6);
+}
+
+TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
+    struct Case {
+        const char *name;
+        std::string text;
+        bool loads;
+        const char *message;  // in the error, or in a log line when the scenario loads
+    };
+    std::string longLine(5000, 'x');
+    const Case cases[] = {
+        {"longline", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER " + longLine + "\nEND\nEND_SHIPS\n", true,
+         "longer than 255"},
+        {"badnumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RPOS 7e6 zero 0\nEND\nEND_SHIPS\n", true,
+         "malformed line"},
+        {"hugenumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RVEL 1e999 0 0\nEND\nEND_SHIPS\n", true,
+         "malformed line"},
+        {"unknownline", "BEGIN_SHIPS\nA:HostTest/plain\n  WIBBLE 3\nEND\nEND_SHIPS\n", true, "unknown line"},
+        {"noend", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER 1\n", false, "has no END"},
+        {"noclass", "BEGIN_SHIPS\nA\nEND\nEND_SHIPS\n", false, "expected NAME:CLASS"},
+        {"baddate", "BEGIN_ENVIRONMENT\n  Date MJD soon\nEND_ENVIRONMENT\n", false, "malformed date"},
+        {"badattach", "BEGIN_SHIPS\nA:HostTest/hosttest\n  ATTACHED 0:9,Nobody\nEND\nEND_SHIPS\n", true,
+         "cannot attach"},
+    };
+    for (const Case &c : cases) {
+        auto w = MakeWorld();
+        std::string error;
+        bool loaded = w->LoadScenario(WriteScenario(c.name, c.text), error);
+        EXPECT_EQ(loaded, c.loads) << c.name << ": " << error;
+        std::string found = error;
+        for (const vhost::Event &e : EventsOf(*w, "log")) found += "\n" + e.text;
+        EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+    }
+    auto w = MakeWorld();
+    std::string error;
+    EXPECT_FALSE(w->LoadScenario("/nonexistent/dir/none.scn", error));
+    EXPECT_NE(error.find("cannot open scenario"), std::string::npos);
+    EXPECT_FALSE(w->SaveScenario("/nonexistent/dir/out.scn", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}

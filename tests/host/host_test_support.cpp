@@ -1,0 +1,62 @@
+#include "host_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vhost_test {
+
+std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound, bool graphicsClient) {
+    vhost::HostSettings s;
+    s.root = VIREO_HOST_ROOT;
+    s.sound = sound;
+    s.graphicsClient = graphicsClient;
+    return std::make_unique<vhost::HostWorld>(s);
+}
+
+std::vector<std::string> Trace(const vhost::HostWorld &w) {
+    std::vector<std::string> out;
+    for (const vhost::Event &e : w.Events())
+        if (e.kind == "log" && e.text.rfind("HostTest ", 0) == 0) out.push_back(e.text.substr(9));
+    return out;
+}
+
+std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string &kind) {
+    std::vector<vhost::Event> out;
+    for (const vhost::Event &e : w.Events())
+        if (e.kind == kind) out.push_back(e);
+    return out;
+}
+
+std::string WriteScenario(const std::string &name, const std::string &text) {
+    std::string path = ::testing::TempDir() + "/" + name + ".scn";
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+VESSELSTATUS FreeStatus(const VECTOR3 &rpos, const VECTOR3 &rvel) {
+    VESSELSTATUS s{};
+    s.rpos = rpos;
+    s.rvel = rvel;
+    s.status = 0;
+    s.fuel = 1.0;
+    return s;
+}
+
+VESSELSTATUS LandedStatus(double lng, double lat, double heading) {
+    VESSELSTATUS s{};
+    s.status = 1;
+    s.vdata[0] = _V(lng, lat, heading);
+    s.fuel = 1.0;
+    return s;
+}
+
+}  // namespace vhost_test

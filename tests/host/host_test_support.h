@@ -1,0 +1,27 @@
+// Shared by the host's tests: a world on the build's host root and readers of its event log.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostWorld.h"
+
+namespace vhost_test {
+
+std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound = false, bool graphicsClient = false);
+
+// Texts of the log lines the test module wrote ("HostTest <vessel>: <callback>"), in order.
+std::vector<std::string> Trace(const vhost::HostWorld &w);
+// Events of one kind, in order.
+std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string &kind);
+
+// Writes a scenario file into the test's temporary directory and gives its path.
+std::string WriteScenario(const std::string &name, const std::string &text);
+std::string ReadFile(const std::string &path);
+
+// A free-flight status record at a position (m) and velocity (m/s) relative to the body.
+VESSELSTATUS FreeStatus(const VECTOR3 &rpos, const VECTOR3 &rvel);
+VESSELSTATUS LandedStatus(double lng, double lat, double heading);
+
+}  // namespace vhost_test

@@ -1,0 +1,130 @@
+#include "hosttest.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Groups of mesh 0 turned by the door animation; the host keeps a pointer to this array.
+UINT kDoorGroups[1] = {1};
+
+}  // namespace
+
+HostTest::HostTest(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) { Trace("ovcInit"); }
+
+HostTest::~HostTest() { delete doorRotation; }
+
+void HostTest::Trace(const char *what) const {
+    char line[256];
+    std::snprintf(line, sizeof line, "HostTest %s: %s", GetName(), what);
+    oapiWriteLog(line);
+}
+
+void HostTest::clbkSetClassCaps(FILEHANDLE cfg) {
+    Trace("clbkSetClassCaps");
+    if (!oapiReadItem_float(cfg, "Flag", payloadFlag)) payloadFlag = 0;
+    SetSize(4.0);
+    SetEmptyMass(1000.0);
+    SetPMI(_V(2, 2, 1));
+    SetTouchdownPoints(_V(0, -2, 1), _V(-1, -2, -1), _V(1, -2, -1));
+    SetCameraOffset(_V(0, 1, 2));
+
+    VECTOR3 ofs = _V(0, 0, 1);
+    AddMesh("HostTest/body", &ofs);
+    AddMesh("HostTest/door");
+
+    tank = CreatePropellantResource(500.0);
+    mainThruster[0] = CreateThruster(_V(-1, 0, -2), _V(0, 0, 1), 20000.0, tank, 3000.0, 2500.0, 101325.0);
+    mainThruster[1] = CreateThruster(_V(1, 0, -2), _V(0, 0, 1), 20000.0, tank, 3000.0, 2500.0, 101325.0);
+    mainGroup = CreateThrusterGroup(mainThruster, 2, THGROUP_MAIN);
+    AddExhaust(mainThruster[0], 5.0, 0.5);
+
+    CreateAttachment(true, _V(0, -2, 0), _V(0, -1, 0), _V(0, 0, 1), "P");
+    CreateAttachment(false, _V(0, 2, 0), _V(0, 1, 0), _V(0, 0, 1), "C");
+
+    doorAnim = CreateAnimation(0.0);
+    doorRotation = new MGROUP_ROTATE(0, kDoorGroups, 1, _V(0, 0, 0), _V(1, 0, 0), static_cast<float>(PI05));
+    AddAnimationComponent(doorAnim, 0.0, 1.0, doorRotation);
+}
+
+void HostTest::clbkLoadStateEx(FILEHANDLE scn, void *status) {
+    Trace("clbkLoadStateEx");
+    char *line;
+    while (oapiReadScenario_nextline(scn, line)) {
+        if (!std::strncmp(line, "COUNTER", 7))
+            counter = std::atoi(line + 7);
+        else
+            ParseScenarioLineEx(line, status);
+    }
+}
+
+void HostTest::clbkSaveState(FILEHANDLE scn) {
+    VESSEL2::clbkSaveState(scn);  // the host's own lines first
+    oapiWriteScenario_int(scn, "COUNTER", counter);
+}
+
+void HostTest::clbkPostCreation() { Trace("clbkPostCreation"); }
+
+void HostTest::clbkPreStep(double, double, double) {
+    Trace("clbkPreStep");
+    if (spawnPending) {
+        // A vessel created inside a frame, as a module sheds a part.
+        spawnPending = false;
+        VESSELSTATUS vs;
+        GetStatus(vs);
+        char name[256];
+        std::snprintf(name, sizeof name, "%s-part", GetName());
+        oapiCreateVessel(name, GetClassName(), vs);
+    }
+}
+
+void HostTest::clbkPostStep(double, double, double) { Trace("clbkPostStep"); }
+
+int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
+    if (!down) return 0;
+    switch (key) {
+    case OAPI_KEY_K:  // counter +1, +10 with Shift
+        counter += KEYMOD_SHIFT(kstate) ? 10 : 1;
+        return 1;
+    case OAPI_KEY_S:  // sheds a part in the next pre-step
+        spawnPending = true;
+        return 1;
+    case OAPI_KEY_I:
+        oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, this);
+        return 1;
+    case OAPI_KEY_D:  // deletes itself; the host frees it after this call
+        oapiDeleteVessel(GetHandle());
+        Trace("still here after oapiDeleteVessel");
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool HostTest::CounterInput(void *, char *str, void *usrdata) {
+    char *end = nullptr;
+    errno = 0;
+    long value = std::strtol(str, &end, 10);
+    if (end == str || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;  // refused: the box stays open
+    static_cast<HostTest *>(usrdata)->counter = static_cast<int>(value);
+    return true;
+}
+
+bool HostTest::clbkDrawHUD(int, const HUDPAINTSPEC *hps, oapi::Sketchpad *skp) {
+    char text[64];
+    int len = std::snprintf(text, sizeof text, "Counter %d", counter);
+    skp->SetTextColor(0x00ffff);
+    skp->Text(hps->W / 2, 10, text, len);
+    return true;
+}
+
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) { return new HostTest(hvessel, flightmodel); }
+
+DLLCLBK void ovcExit(VESSEL *vessel) {
+    // The module made the object, so the module deletes it, through its own type.
+    delete static_cast<HostTest *>(vessel);
+}
