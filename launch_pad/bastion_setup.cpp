@@ -1,0 +1,224 @@
+// Class set-up of the pad: hull, meshes, effects, floodlights, attachment points and animations.
+#include "bastion.h"
+
+#include "gcAPI.h"
+
+namespace {
+
+// Offset of position A from position B, along the pad's x axis, m.
+constexpr double kPositionAOffsetX_m = -181.535;
+
+const VECTOR3 MssMeshOffset = _V(kPositionAOffsetX_m, 0, 0);
+
+// Point 4 sits high on the structure and is soft; only points 1 to 3 grip along the pad's length.
+const TOUCHDOWNVTX PadTouchdownPoints[7] = {
+    {_V(0, -1.5, 100), 1000000, 100000, 2, 2},
+    {_V(-86.6, -1.5, -50), 1000000, 100000, 2, 2},
+    {_V(86.6, -1.5, -50), 1000000, 100000, 2, 2},
+    {_V(0, 50, 0), 100000, 1000000, 2, 0},
+    {_V(0, -1.5, -100), 1000000, 100000, 2, 0},
+    {_V(-86.6, -1.5, 50), 1000000, 100000, 2, 0},
+    {_V(86.6, -1.5, 50), 1000000, 100000, 2, 0},
+};
+
+// Mesh indices, in the order clbkSetClassCaps adds the meshes; the animations rely on them.
+constexpr UINT kMssMeshA = 1;
+constexpr UINT kMssMeshB = 2;
+
+// The arm swings by 109.98 degrees, handed to the host in single precision.
+const float kArmAngle_rad = static_cast<float>(109.98 * RAD);
+const VECTOR3 kArmPivot = _V(3.125, 0, 3.915);
+const VECTOR3 kArmAxis = _V(0, 1, 0);
+constexpr double kTowerTravel_m = 110.0;
+constexpr double kTowerBRoofTravel_m = 18.9;
+
+// Group lists of the components; they must live as long as the components.
+UINT armAGroups[] = {7, 8, 9};
+UINT armBGroups[] = {8, 9, 10};
+UINT towerAGroups[35];  // 12..46, filled when the component is made
+UINT towerBGroups[35];  // 13..47
+UINT towerBRoofGroups[] = {0};
+
+// Shared by every pad vessel of the process and never freed: the host may hold them as long as any
+// pad's animations exist, and vessels of the process come and go in any order.
+MGROUP_ROTATE *armAComponent = nullptr;
+MGROUP_TRANSLATE *towerAComponent = nullptr;
+MGROUP_ROTATE *armBComponent = nullptr;
+MGROUP_TRANSLATE *towerBComponent = nullptr;
+MGROUP_TRANSLATE *towerBRoofComponent = nullptr;
+
+template <size_t N>
+void FillGroupRun(UINT (&groups)[N], UINT first) {
+    for (size_t i = 0; i < N; ++i) groups[i] = first + static_cast<UINT>(i);
+}
+
+template <size_t N>
+UINT GroupCount(const UINT (&)[N]) {
+    return static_cast<UINT>(N);
+}
+
+// Stream values that differ with a graphics client loaded.
+struct StreamLook {
+    double size_m, speed_mps, spread, lifetime_s, slowdown;
+};
+constexpr StreamLook kVentPlain = {0.2, 0.5, 10, 1.5, 1};
+constexpr StreamLook kVentClient = {0.5, 0.6, 5, 2, 0.5};
+constexpr StreamLook kSmokePlain = {6, 50, 1.75, 3, 2};
+constexpr StreamLook kSmokeClient = {12, 50, 1.75, 4, 2};
+
+PARTICLESTREAMSPEC VentStream(const StreamLook &look) {
+    return {0,
+            look.size_m,
+            20,
+            look.speed_mps,
+            look.spread,
+            look.lifetime_s,
+            1,
+            look.slowdown,
+            PARTICLESTREAMSPEC::EMISSIVE,
+            PARTICLESTREAMSPEC::LVL_PSQRT,
+            0,
+            1,
+            PARTICLESTREAMSPEC::ATM_PLOG,
+            0.0001,
+            1,
+            nullptr};
+}
+
+PARTICLESTREAMSPEC SmokeStream(const StreamLook &look, SURFHANDLE texture) {
+    return {0,
+            look.size_m,
+            20,
+            look.speed_mps,
+            look.spread,
+            look.lifetime_s,
+            10,
+            look.slowdown,
+            PARTICLESTREAMSPEC::EMISSIVE,
+            PARTICLESTREAMSPEC::LVL_PLIN,
+            0.25,
+            0.75,
+            PARTICLESTREAMSPEC::ATM_PLIN,
+            0.0001,
+            1,
+            texture};
+}
+
+struct Floodlight {
+    VECTOR3 pos_m;
+    VECTOR3 dir;
+    double attenuation;  // constant and quadratic coefficient
+};
+const Floodlight kFloodlights[bastion::FLOODLIGHT_COUNT] = {
+    {_V(-17, 15, 17), _V(0.612, 0.5, -0.612), 0.0008},
+    {_V(0, 15, -25), _V(0, 0.5, 0.866), 0.00075},
+    {_V(kPositionAOffsetX_m - 17, 15, 17), _V(0.612, 0.5, -0.612), 0.0008},
+    {_V(kPositionAOffsetX_m, 15, -25), _V(0, 0.5, 0.866), 0.00075},
+};
+constexpr double kFloodlightRange_m = 500;
+constexpr double kFloodlightUmbra_rad = 45 * RAD;
+constexpr double kFloodlightPenumbra_rad = 100 * RAD;
+constexpr COLOUR4 kFloodlightColour = {1, 1, 0.9f, 0};
+constexpr COLOUR4 kNoAmbient = {0, 0, 0, 0};
+
+constexpr double kEffectIsp_mps = 50000;
+constexpr double kEffectIspRefPressure_Pa = 101400;
+
+}  // namespace
+
+void bastion::clbkSetClassCaps(FILEHANDLE /*cfg*/) {
+    launchTimer = 0;
+    for (int i = 0; i < MOTION_COUNT; ++i) positions[i] = 0;
+    launchTimerRunning = 0;
+    for (int i = 0; i < MOTION_COUNT; ++i) statuses[i] = CLOSED;
+
+    DefineAnimations();
+
+    lightsOff = 0;
+    ventOff = 0;
+
+    LocateGraphicsClient();
+
+    SetEmptyMass(1000000);
+    SetCW(1, 1, 1, 1);
+    SetSize(200);
+    SetVisibilityLimit(0.02, -1);
+    SetCrossSections(_V(153, 187, 126));
+    SetPMI(_V(15, 22, 8));
+    SetTouchdownPoints(PadTouchdownPoints, 7);
+    SetRotDrag(_V(1, 1, 1));
+
+    SetMeshVisibilityMode(AddMesh("BASTION/bastion_base"), MESHVIS_ALWAYS);
+    SetMeshVisibilityMode(AddMesh("BASTION/bastion_mss_a", &MssMeshOffset), MESHVIS_ALWAYS);
+    SetMeshVisibilityMode(AddMesh("BASTION/bastion_mss_b"), MESHVIS_ALWAYS);
+
+    SetCameraOffset(_V(-90, 15, -210));
+
+    // The effect thrusters have no thrust, so this tank is never drawn on.
+    PROPELLANT_HANDLE tank = CreatePropellantResource(750, -1, 1);
+
+    SURFHANDLE smokeTexture = oapiRegisterParticleTexture("BASTION/bastion_smoke");
+    const bool client = IsGraphicsClientPresent();
+    PARTICLESTREAMSPEC vent = VentStream(client ? kVentClient : kVentPlain);
+    PARTICLESTREAMSPEC smoke = SmokeStream(client ? kSmokeClient : kSmokePlain, smokeTexture);
+
+    const VECTOR3 padB = _V(0, 0, 0);
+    const VECTOR3 padA = _V(kPositionAOffsetX_m, 0, 0);
+    const VECTOR3 up = _V(0, 1, 0);
+    const VECTOR3 down = _V(0, -1, 0);
+    ventThrusterB = CreateThruster(padB, up, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
+    ventThrusterA = CreateThruster(padA, up, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
+    smokeThrusterB = CreateThruster(padB, down, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
+    smokeThrusterA = CreateThruster(padA, down, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
+
+    AddExhaustStream(ventThrusterB, _V(1.27, 25.08, 0), &vent);
+    AddExhaustStream(ventThrusterA, _V(kPositionAOffsetX_m + 1.27, 25.08, 0), &vent);
+    AddExhaustStream(smokeThrusterB, _V(0, -2, 0), &smoke);
+    AddExhaustStream(smokeThrusterA, _V(kPositionAOffsetX_m, -2, 0), &smoke);
+
+    for (int i = 0; i < FLOODLIGHT_COUNT; ++i) {
+        const Floodlight &f = kFloodlights[i];
+        floodlights[i] = AddSpotLight(f.pos_m, f.dir, kFloodlightRange_m, f.attenuation, 0, f.attenuation,
+                                      kFloodlightUmbra_rad, kFloodlightPenumbra_rad, kFloodlightColour,
+                                      kFloodlightColour, kNoAmbient);
+        floodlights[i]->Activate(false);
+    }
+
+    attachmentA = CreateAttachment(false, _V(kPositionAOffsetX_m, 8.26, 0), up, _V(0, 0, 1), "PDA", false);
+    attachmentB = CreateAttachment(false, _V(0, 8.26, 0), up, _V(0, 0, 1), "PDB", false);
+}
+
+void bastion::DefineAnimations() {
+    if (!armAComponent) {
+        armAComponent = new MGROUP_ROTATE(kMssMeshA, armAGroups, GroupCount(armAGroups), kArmPivot, kArmAxis,
+                                          kArmAngle_rad);
+    }
+    if (!towerAComponent) {
+        FillGroupRun(towerAGroups, 12);
+        towerAComponent = new MGROUP_TRANSLATE(kMssMeshA, towerAGroups, GroupCount(towerAGroups),
+                                               _V(0, 0, -kTowerTravel_m));
+    }
+    if (!armBComponent) {
+        armBComponent = new MGROUP_ROTATE(kMssMeshB, armBGroups, GroupCount(armBGroups), kArmPivot, kArmAxis,
+                                          kArmAngle_rad);
+    }
+    if (!towerBComponent) {
+        FillGroupRun(towerBGroups, 13);
+        towerBComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBGroups, GroupCount(towerBGroups),
+                                               _V(0, 0, -kTowerTravel_m));
+    }
+    if (!towerBRoofComponent) {
+        towerBRoofComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBRoofGroups, GroupCount(towerBRoofGroups),
+                                                   _V(0, 0, -kTowerBRoofTravel_m));
+    }
+
+    umbilicalAnimA = CreateAnimation(0);
+    AddAnimationComponent(umbilicalAnimA, 0.2, 1, armAComponent);
+    towerAnimA = CreateAnimation(0);
+    AddAnimationComponent(towerAnimA, 0, 1, towerAComponent);
+    umbilicalAnimB = CreateAnimation(0);
+    AddAnimationComponent(umbilicalAnimB, 0.2, 1, armBComponent);
+    towerAnimB = CreateAnimation(0);
+    AddAnimationComponent(towerAnimB, 0, 0.7, towerBComponent);
+    AddAnimationComponent(towerAnimB, 0.71, 1, towerBRoofComponent);
+}
