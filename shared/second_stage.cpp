@@ -52,8 +52,8 @@ AttitudeMembers MembersOf(const SecondStageSet &s, AttitudeSet set) {
     return {{{&r[4], &r[5]}, {&r[6], &r[7]}, {&r[0], &r[2]}, {&r[1], &r[3]}}, 2};
 }
 
-THGROUP_HANDLE CreateGroup(VESSEL &v, const SecondStageSet &s, THRUSTER_HANDLE a, THRUSTER_HANDLE b, int count,
-                           THGROUP_TYPE type) {
+THGROUP_HANDLE CreateGroup(VESSEL &v, const SecondStageSet &s, THRUSTER_HANDLE a, THRUSTER_HANDLE b,
+                           int count, THGROUP_TYPE type) {
     s.groupScratch[0] = a;
     s.groupScratch[1] = b;
     return v.CreateThrusterGroup(s.groupScratch, count, type);
@@ -66,7 +66,9 @@ struct PitchYawFields {
     THGROUP_HANDLE *field[4];
 };
 
-PitchYawFields PitchYawOf(const SecondStageSet &s) { return {{s.pitchUp, s.pitchDown, s.yawRight, s.yawLeft}}; }
+PitchYawFields PitchYawOf(const SecondStageSet &s) {
+    return {{s.pitchUp, s.pitchDown, s.yawRight, s.yawLeft}};
+}
 
 void Keep(THGROUP_HANDLE *field, THGROUP_HANDLE handle) {
     if (field) *field = handle;
@@ -109,8 +111,8 @@ void CreateSecondStageAttitudeThrusters(VESSEL &v, const SecondStageSet &s) {
                                                kReferencePressure);
     }
     for (int i = 0; i < kRcsThrusterCount; ++i) {
-        s.rcs[i] = v.CreateThruster(Vec(kRcs[i].pos), Vec(kRcs[i].dir), kRcsThrust, *s.rcsTank, kRcsIsp, kRcsIsp,
-                                    kReferencePressure);
+        s.rcs[i] = v.CreateThruster(Vec(kRcs[i].pos), Vec(kRcs[i].dir), kRcsThrust, *s.rcsTank, kRcsIsp,
+                                    kRcsIsp, kReferencePressure);
     }
 }
 
@@ -129,6 +131,8 @@ void CreateSecondStageGroups(VESSEL &v, const SecondStageSet &s) {
     Keep(s.main, CreateGroup(v, s, *s.mainEngine, nullptr, 1, THGROUP_MAIN));
 }
 
-void SelectEngineAttitudeSet(VESSEL &v, const SecondStageSet &s) { SwitchAttitudeSet(v, s, ENGINE_THRUSTERS); }
+void SelectEngineAttitudeSet(VESSEL &v, const SecondStageSet &s) {
+    SwitchAttitudeSet(v, s, ENGINE_THRUSTERS);
+}
 
 void SelectRcsAttitudeSet(VESSEL &v, const SecondStageSet &s) { SwitchAttitudeSet(v, s, RCS_PAIRS); }

@@ -1,0 +1,179 @@
+// Scenario lines, and the restore that turns loaded state back into meshes and configuration.
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "OrbiterSoundSDK40.h"
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr int kLineLength = 256;           // characters of one scenario value text
+constexpr int kKeyLength = 4;
+constexpr double kMinCutoffAltitude = 100000.0;  // m
+
+// Reads blank-separated values one after the other; stops for good at the first that does not parse,
+// so the fields read before it keep their new values and the rest their old ones.
+class ValueReader {
+public:
+    explicit ValueReader(const char *text) : p_(text) {}
+
+    ValueReader &Int(int &field) {
+        if (!ok_) return *this;
+        char *end = nullptr;
+        errno = 0;
+        const long v = std::strtol(p_, &end, 10);
+        if (end == p_) {
+            ok_ = false;
+            return *this;
+        }
+        // Bounded to the field: out-of-range text saturates rather than wrapping.
+        field = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+        p_ = end;
+        return *this;
+    }
+
+    ValueReader &Real(double &field) {
+        if (!ok_) return *this;
+        char *end = nullptr;
+        const double v = std::strtod(p_, &end);
+        if (end == p_) {
+            ok_ = false;
+            return *this;
+        }
+        field = v;
+        p_ = end;
+        return *this;
+    }
+
+private:
+    const char *p_;
+    bool ok_ = true;
+};
+
+bool HasKey(const char *line, const char *key) { return strncasecmp(line, key, kKeyLength) == 0; }
+
+// The text after a key that has matched, so the line holds at least the key's characters.
+const char *ValuesOf(const char *line) { return line + kKeyLength; }
+
+}  // namespace
+
+void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
+    VESSEL2::clbkSaveState(scn);
+    char text[kLineLength];
+    std::snprintf(text, sizeof text, "%d", fairingJettisoned);
+    oapiWriteScenario_string(scn, "FAIR", text);
+    std::snprintf(text, sizeof text, "%d", boosterGroupsSpent);
+    oapiWriteScenario_string(scn, "SRBS", text);
+    if constexpr (kThreeStage) {
+        std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f %0.4f", spinState, spinPhase, yoyoState,
+                      yoyoDeployment, spinRate);
+        oapiWriteScenario_string(scn, "ANMS", text);
+    }
+    std::snprintf(text, sizeof text, "%d %d %d %d %d", flightStage, firstStageAutopilotOn, ascentPhase,
+                  upperStageAutopilotOn, upperStageSequence);
+    oapiWriteScenario_string(scn, "SOST", text);
+    std::snprintf(text, sizeof text, "%0.4f %0.1f %0.1f %0.1f %0.2f %0.4f", targetInclination,
+                  perigeeAltitude, apogeeAltitude, cutoffAltitude, sequenceTimer, pitchCommand);
+    oapiWriteScenario_string(scn, "SOPR", text);
+}
+
+void LaunchVehicle::clbkLoadStateEx(FILEHANDLE scn, void *status) {
+    char *line = nullptr;
+    while (oapiReadScenario_nextline(scn, line)) {
+        if (!ReadScenarioLine(line)) ParseScenarioLineEx(line, status);
+    }
+}
+
+bool LaunchVehicle::ReadScenarioLine(const char *line) {
+    if (HasKey(line, "FAIR")) {
+        ValueReader(ValuesOf(line)).Int(fairingJettisoned);
+    } else if (HasKey(line, "SRBS")) {
+        ValueReader(ValuesOf(line)).Int(boosterGroupsSpent);
+    } else if (kThreeStage && HasKey(line, "ANMS")) {
+        ValueReader(ValuesOf(line))
+            .Int(spinState)
+            .Real(spinPhase)
+            .Int(yoyoState)
+            .Real(yoyoDeployment)
+            .Real(spinRate);
+    } else if (HasKey(line, "SOST")) {
+        ValueReader(ValuesOf(line))
+            .Int(flightStage)
+            .Int(firstStageAutopilotOn)
+            .Int(ascentPhase)
+            .Int(upperStageAutopilotOn)
+            .Int(upperStageSequence);
+        // flightStage indexes stageEngines: keep it inside this build's stages.
+        if (flightStage < FIRST_STAGE) flightStage = FIRST_STAGE;
+        if (flightStage > kStageCount - 1) flightStage = kStageCount - 1;
+    } else if (HasKey(line, "SOPR")) {
+        ValueReader(ValuesOf(line))
+            .Real(targetInclination)
+            .Real(perigeeAltitude)
+            .Real(apogeeAltitude)
+            .Real(cutoffAltitude)
+            .Real(sequenceTimer)
+            .Real(pitchCommand);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void LaunchVehicle::clbkPostCreation() {
+    RemoveShedMeshes();
+    if (flightStage == SECOND_STAGE) {
+        DelMesh(3, false);
+        ConfigureSecondStage();
+    } else if (kThreeStage && flightStage == THIRD_STAGE) {
+        DelMesh(3, false);
+        DelMesh(0, false);
+        ConfigureThirdStage();
+    }
+    UpdateEmptyMass();
+    ApplyCutoffRule();
+    double longitude, latitude, radius;
+    GetEquPos(longitude, latitude, radius);
+    if (std::fabs(latitude) > std::fabs(targetInclination)) targetInclination = latitude;
+    ConnectSound();
+}
+
+void LaunchVehicle::RemoveShedMeshes() {
+    if constexpr (kThreeStage) {
+        if (yoyoState == YOYO_RELEASED) DelMesh(kConfig.yoyoMeshIndex, false);
+    }
+    // Booster meshes of the groups already gone, highest index first.
+    int lowestGone = 0;
+    if constexpr (kNineBoosters) {
+        if (boosterGroupsSpent == 1) lowestGone = 10;
+        if (boosterGroupsSpent == 2) lowestGone = 7;
+        if (boosterGroupsSpent == 3) lowestGone = 4;
+    } else {
+        if (boosterGroupsSpent == 1) lowestGone = 4;
+    }
+    if (lowestGone > 0) {
+        for (int mesh = 3 + kConfig.boosterCount; mesh >= lowestGone; --mesh) DelMesh(mesh, false);
+    }
+    if (fairingJettisoned == 1) {
+        DelMesh(2, false);
+        DelMesh(1, false);
+    }
+}
+
+void LaunchVehicle::ApplyCutoffRule() {
+    cutoffAltitude = kConfig.cutoffFactor * perigeeAltitude;
+    if (cutoffAltitude < kMinCutoffAltitude) cutoffAltitude = kMinCutoffAltitude;
+}
+
+void LaunchVehicle::ConnectSound() {
+    // Without the sound plug-in the identifier is -1 and every later sound call does nothing.
+    soundId = ConnectToOrbiterSoundDLL(GetHandle());
+    SoundLoadVesselWave(soundId, 1, "Sound\\Vessel\\countdown1.wav", 0);
+    SoundLoadVesselWave(soundId, 2, "Sound\\Vessel\\undocking.wav", 4);
+    const int silencedOptions[7] = {16, 1, 12, 13, 14, 17, 11};
+    for (int option : silencedOptions) SoundSetOption(soundId, option, 0);
+}

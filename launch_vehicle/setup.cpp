@@ -1,0 +1,264 @@
+// Class set-up, first half: field defaults, hull, meshes, tanks, thrusters and first-stage groups.
+#include <cmath>
+#include <cstring>
+
+#include "gcAPI.h"
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr double kCoreTankMass = 96120.0;        // kg
+constexpr double kReferencePressure = 101400.0;  // Pa
+constexpr double kCoreThrust = 1055000.0;        // N
+constexpr double kCoreIsp[2] = {2965.0, 2695.0};  // m/s, vacuum and reference pressure
+constexpr double kFirstStageAttitudeThrust = 10000.0;  // N
+constexpr double kSmallFairingMass = 880.0;     // kg
+constexpr double kLargeFairingMass = 980.0;     // kg
+constexpr double kUpperDryMassTerm = 6580.0;    // kg, provisional empty mass besides fairing and boosters
+
+struct Placement {
+    double pos[3];  // m
+    double dir[3];
+};
+
+constexpr Placement kFirstStageAttitude[12] = {
+    {{0, 2, -20}, {1, 0, 0}},   {{0, 2, -20}, {-1, 0, 0}},  {{0, -2, -20}, {1, 0, 0}},
+    {{0, -2, -20}, {-1, 0, 0}}, {{0, 4, -20}, {1, 0, 0}},   {{0, 4, -20}, {-1, 0, 0}},
+    {{0, -4, -20}, {1, 0, 0}},  {{0, -4, -20}, {-1, 0, 0}}, {{2, 0, -20}, {0, 1, 0}},
+    {{2, 0, -20}, {0, -1, 0}},  {{-2, 0, -20}, {0, 1, 0}},  {{-2, 0, -20}, {0, -1, 0}},
+};
+
+constexpr Placement kSpinRockets[8] = {
+    {{-0.663, -0.18, 2.928}, {0, 1, 0}},  {{-0.663, -0.18, 3.006}, {0, 1, 0}},
+    {{0.663, 0.18, 2.928}, {0, -1, 0}},   {{0.663, 0.18, 3.006}, {0, -1, 0}},
+    {{-0.18, 0.663, 2.928}, {1, 0, 0}},   {{-0.18, 0.663, 3.006}, {1, 0, 0}},
+    {{0.18, -0.663, 2.928}, {-1, 0, 0}},  {{0.18, -0.663, 3.006}, {-1, 0, 0}},
+};
+
+// First-stage groups in creation order: field, type and the two members (firstStageAttitudeThrusters).
+struct GroupSpec {
+    THGROUP_HANDLE LaunchVehicle::*field;
+    THGROUP_TYPE type;
+    int members[2];
+};
+const GroupSpec kFirstStageGroups[6] = {
+    {&LaunchVehicle::pitchUpGroup, THGROUP_ATT_PITCHUP, {9, 11}},
+    {&LaunchVehicle::pitchDownGroup, THGROUP_ATT_PITCHDOWN, {8, 10}},
+    {&LaunchVehicle::yawRightGroup, THGROUP_ATT_YAWRIGHT, {1, 3}},
+    {&LaunchVehicle::yawLeftGroup, THGROUP_ATT_YAWLEFT, {0, 2}},
+    {&LaunchVehicle::bankRightGroup, THGROUP_ATT_BANKRIGHT, {4, 7}},
+    {&LaunchVehicle::bankLeftGroup, THGROUP_ATT_BANKLEFT, {5, 6}},
+};
+
+VECTOR3 Vec(const double (&a)[3]) { return _V(a[0], a[1], a[2]); }
+
+}  // namespace
+
+MATRIX3 AxisRotationMatrix(const VECTOR3 &axis, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
+    const double x = axis.x, y = axis.y, z = axis.z;
+    return _M(c + x * x * t, x * y * t - z * s, x * z * t + y * s,
+              x * y * t + z * s, c + y * y * t, y * z * t - x * s,
+              x * z * t - y * s, y * z * t + x * s, c + z * z * t);
+}
+
+double NineBoosterAzimuth(int k) {
+    // Three passes of three boosters, each pass 40 degrees further on; summed in radians so the
+    // positions come out exactly as the separations and streams expect them.
+    constexpr double kPassStart[3] = {0.0, 120.0, 240.0};  // deg
+    const int pass = k / 3;
+    return kPassStart[k % 3] * RAD + 40.0 * pass * RAD;
+}
+
+VECTOR3 NineBoosterPosition(int k, double z) {
+    return mul(AxisRotationMatrix(_V(0, 0, 1), NineBoosterAzimuth(k)), _V(BoosterOffset1.x, 0, z));
+}
+
+void LaunchVehicle::clbkSetClassCaps(FILEHANDLE cfg) {
+    ApplyDefaults();
+    LocateGraphicsClient();
+    if constexpr (kThreeStage) ApplySpinDefaults();
+    SetHull();
+    oapiReadItem_bool(cfg, "LargeFairing", largeFairing);
+    AddMeshes(cfg);
+    // The animations need to know whether an adaptor mesh was loaded.
+    if constexpr (kThreeStage) DefineAnimations();
+    CreateTanks();
+    CreateThrusters();
+    CreateFirstStageGroups();
+    AddExhausts();
+    AddParticleStreams();
+    CreateFirstStageAirfoils();
+    CreateAttachments();
+    AddEngineLight();
+}
+
+void LaunchVehicle::ApplyDefaults() {
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(payloadNames[i], "NULL");
+        payloadMasses[i] = 0.0;
+    }
+    payloadCount = 0;
+    emptyMassValid = 0;
+    targetInclination = 0.0;
+    cutoffAltitude = kConfig.initialCutoffAltitude;
+    perigeeAltitude = 200000.0;
+    apogeeAltitude = 200000.0;
+    fairingMass = kSmallFairingMass;
+    adaptorMeshName[0] = '\0';
+    adaptorMesh = nullptr;
+    lastSimdt = 0.0;
+    pitchCommand = 1.5707963267948966;
+    sequenceTimer = 0.0;
+    maxAttitudeRate = 0.08726646259971647;
+    highQLevel = 0.0;
+    upperStageAutopilotOn = 0;
+    firstStageAutopilotOn = 0;
+    fairingJettisoned = 0;
+    flightStage = FIRST_STAGE;
+    attitudeSet = ENGINE_THRUSTERS;
+    ascentPhase = PRE_LIFTOFF;
+    aftView = 0;
+    upperStageSequence = COAST;
+    launchMode = UNSET;
+    boosterGroupsSpent = 0;
+    headingAngle = 0.0;
+    rollReference = _V(0, -1, 0);
+    headingVector = _V(0, 1, 0);
+    steerTargetHorizon = _V(0, 1, 0);
+    steerTargetLocal = _V(0, 1, 0);
+    mainEngineLevel = 0.0;
+    largeFairing = false;
+    adaptorLoaded = false;
+}
+
+void LaunchVehicle::ApplySpinDefaults() {
+    spinPhase = 0.0;
+    spinRate = 0.0;
+    yoyoDeployment = 0.0;
+    spinState = SPIN_IDLE;
+    yoyoState = YOYO_STOWED;
+}
+
+void LaunchVehicle::SetHull() {
+    SetSize(20.0);
+    // Provisional: "LargeFairing" is read later, and UpdateEmptyMass replaces this before the first frame.
+    SetEmptyMass(fairingMass + kUpperDryMassTerm + kConfig.provisionalBoosterMass);
+    SetPMI(_V(60, 60, 1.9));
+    SetCrossSections(_V(90, 90, 4));
+    SetCW(0.5, 1, 1, 1);
+    SetRotDrag(_V(0.5, 0.5, 0.1));
+    SetTouchdownPoints(_V(0, -5, -30), _V(-5, 3, -30), _V(5, 3, -30));
+    SetCameraOffset(Vec(kConfig.cameraOffset));
+    SetCameraRotationRange(3.141592653589793, 3.141592653589793, 1.2566370614359172, 1.2566370614359172);
+}
+
+void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
+    auto add = [this](const char *name, const VECTOR3 &ofs) {
+        SetMeshVisibilityMode(AddMesh(name, &ofs), 3);
+    };
+    SetMeshVisibilityMode(AddMesh(kConfig.secondStageMesh), 3);
+    if (largeFairing) {
+        fairingMass = kLargeFairingMass;
+        add("Vireo2/vireo2fair10l_1", LargeFairingMeshOffset);
+        add("Vireo2/vireo2fair10l_2", LargeFairingMeshOffset);
+    } else {
+        add("Vireo2/vireo2fair9_1", SmallFairingMeshOffset);
+        add("Vireo2/vireo2fair9_2", SmallFairingMeshOffset);
+    }
+    add("Vireo2/vireo2core", CoreMeshOffset);
+    if constexpr (kNineBoosters) {
+        for (int k = 0; k < 9; ++k) add("Vireo2/gem", NineBoosterPosition(k, BoosterOffset1.z));
+    } else {
+        const VECTOR3 offsets[4] = {BoosterOffset1, BoosterOffset2, BoosterOffset3, BoosterOffset4};
+        for (int i = 0; i < kConfig.boosterCount; ++i) add("Vireo2/gem", offsets[i]);
+    }
+    if constexpr (kThreeStage) {
+        add(kConfig.thirdStageMesh, ThirdStageMeshOffset);
+        add("Vireo2/yoyos_stowed", YoyoMeshOffset);
+    }
+    if (!oapiReadItem_string(cfg, "Adaptor", adaptorMeshName)) return;
+    if constexpr (kThreeStage) {
+        // Loaded globally so the spin animation can turn it; a mesh that does not load is left out.
+        adaptorMesh = oapiLoadMeshGlobal(adaptorMeshName);
+        if (adaptorMesh) {
+            SetMeshVisibilityMode(AddMesh(adaptorMesh, &AdaptorMeshOffset), 3);
+            adaptorLoaded = true;
+        }
+    } else {
+        add(adaptorMeshName, AdaptorMeshOffset);
+    }
+}
+
+// Filled by the spin-table work; its place in the set-up is after the meshes.
+void LaunchVehicle::DefineAnimations() {}
+
+void LaunchVehicle::CreateTanks() {
+    coreTank = CreatePropellantResource(kCoreTankMass, kCoreTankMass, 1.0);
+    CreateSecondStageTanks(*this, SecondStage());
+    if constexpr (kThreeStage) {
+        thirdStageTank =
+            CreatePropellantResource(kConfig.thirdStageTankMass, kConfig.thirdStageTankMass, 1.0);
+    }
+    for (PROPELLANT_HANDLE &tank : boosterTanks) {
+        tank = CreatePropellantResource(kConfig.boosterTankMass, kConfig.boosterTankMass, 1.0);
+    }
+}
+
+void LaunchVehicle::CreateThrusters() {
+    if constexpr (kThreeStage) {
+        stageEngines[THIRD_STAGE] =
+            CreateThruster(_V(0, 0, kConfig.thirdStageThrusterZ), _V(0, 0, 1), kConfig.thirdStageThrust,
+                           thirdStageTank, kConfig.thirdStageIsp, kConfig.thirdStageIsp, kReferencePressure);
+    }
+    CreateSecondStageEngine(*this, SecondStage());
+    stageEngines[FIRST_STAGE] = CreateThruster(_V(0, 0, -20), _V(0, 0, 1), kCoreThrust, coreTank, kCoreIsp[0],
+                                               kCoreIsp[1], kReferencePressure);
+    for (int e = 0; e < kBoosterGroupCount; ++e) {
+        // Element 0 is group 3 and reads the last thrust value; with one group it reads the only one.
+        const double thrust = kNineBoosters ? kConfig.boosterThrust[kBoosterGroupCount - 1 - e] :
+                                              kConfig.boosterThrust[0];
+        boosterThrusters[e] =
+            CreateThruster(_V(0, 0, -20), _V(0, 0, 1), thrust, boosterTanks[e], kConfig.boosterIsp[0],
+                           kConfig.boosterIsp[1], kReferencePressure);
+    }
+    for (int i = 0; i < 12; ++i) {
+        firstStageAttitudeThrusters[i] =
+            CreateThruster(Vec(kFirstStageAttitude[i].pos), Vec(kFirstStageAttitude[i].dir),
+                           kFirstStageAttitudeThrust, coreTank, kCoreIsp[0], kCoreIsp[1], kReferencePressure);
+    }
+    CreateSecondStageAttitudeThrusters(*this, SecondStage());
+    if constexpr (kThreeStage) {
+        for (int i = 0; i < 8; ++i) {
+            spinRockets[i] = CreateThruster(Vec(kSpinRockets[i].pos), Vec(kSpinRockets[i].dir), 0.0, rcsTank,
+                                            100000.0, 0.0, kReferencePressure);
+        }
+    }
+}
+
+void LaunchVehicle::CreateFirstStageGroups() {
+    for (const GroupSpec &g : kFirstStageGroups) {
+        groupScratch[0] = firstStageAttitudeThrusters[g.members[0]];
+        groupScratch[1] = firstStageAttitudeThrusters[g.members[1]];
+        this->*g.field = CreateThrusterGroup(groupScratch, 2, g.type);
+    }
+    groupScratch[0] = stageEngines[FIRST_STAGE];
+    mainGroup = CreateThrusterGroup(groupScratch, 1, THGROUP_MAIN);
+}
+
+SecondStageSet LaunchVehicle::SecondStage() {
+    return SecondStageSet{&secondStageTank,
+                          &rcsTank,
+                          &stageEngines[SECOND_STAGE],
+                          engineAttitudeThrusters,
+                          rcsThrusters,
+                          groupScratch,
+                          &pitchUpGroup,
+                          &pitchDownGroup,
+                          &yawRightGroup,
+                          &yawLeftGroup,
+                          &bankRightGroup,
+                          &bankLeftGroup,
+                          &mainGroup,
+                          &attitudeSet};
+}
