@@ -31,7 +31,7 @@ MATRIX3 AxisRotationMatrix(const VECTOR3 &axis, double angle);
 double NineBoosterAzimuth(int k);
 VECTOR3 NineBoosterPosition(int k, double z);
 
-class LaunchVehicle final : public VESSEL3 {
+class LaunchVehicle : public VESSEL3 {
 public:
     LaunchVehicle(OBJHANDLE hVessel, int flightmodel);
     ~LaunchVehicle();

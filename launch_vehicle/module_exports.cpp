@@ -1,22 +1,7 @@
-// Vessel object lifecycle and the module's exports.
+// The module's exports: the host creates and destroys one LaunchVehicle per vessel through them.
 #include <new>
 
 #include "launch_vehicle.h"
-
-LaunchVehicle::LaunchVehicle(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) {
-    for (MGROUP_ROTATE *&c : spinComponents) c = nullptr;
-    for (MGROUP_TRANSFORM *&c : yoyoComponents) c = nullptr;
-    // Read by the separations' sound calls; the sound connection of clbkPostCreation replaces it.
-    soundId = -1;
-}
-
-LaunchVehicle::~LaunchVehicle() {
-    // Spin components first (second stage, third stage, stowed yo-yos, adaptor), then the yo-yo ones.
-    for (MGROUP_ROTATE *c : spinComponents) delete c;
-    for (MGROUP_TRANSFORM *c : yoyoComponents) delete c;
-}
-
-void LaunchVehicle::clbkPostStep(double, double, double) {}
 
 DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
     return new (std::nothrow) LaunchVehicle(hvessel, flightmodel);
@@ -25,5 +10,8 @@ DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
 DLLCLBK void ovcExit(VESSEL *vessel) {
     if (!vessel) return;
     // The host's vessel classes have no virtual destructor: destroy through the vehicle's own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
     delete static_cast<LaunchVehicle *>(vessel);
+#pragma GCC diagnostic pop
 }
