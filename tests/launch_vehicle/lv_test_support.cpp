@@ -1,0 +1,117 @@
+#include "lv_test_support.h"
+
+#include <dlfcn.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace lvtest {
+
+// clang-format off
+const BuildRow kBuilds[12] = {
+    // module        boosters heavy upper tank   thrust group 1, 2, 3                                 isp
+    //   empty-mass base                 airfoil factor cut-off
+    {"vireo9_s48",  9, false, S48, 35298, {1401765.7499999998, 1381050, 1401765.7499999998}, {2539.5, 2272.5},
+     {10050, 6744, 3438, 132}, 25, 0.95, 186000},
+    {"vireo9_s37",  9, false, S37, 35298, {1401765.7499999998, 1381050, 1401765.7499999998}, {2539.5, 2272.5},
+     {10000, 6694, 3388, 82}, 25, 0.95, 186000},
+    {"vireo9h_s48", 9, true, S48, 50640, {1674445.4999999998, 1649700, 1674445.4999999998}, {2445, 2188},
+     {17052, 11412, 5772, 132}, 25, 0.95, 190000},
+    {"vireo9h_s37", 9, true, S37, 50640, {1674445.4999999998, 1649700, 1674445.4999999998}, {2445, 2188},
+     {17002, 11362, 5722, 82}, 25, 0.95, 190000},
+    {"vireo9_two",  9, false, TWO, 35298, {1401765.7499999998, 1381050, 1401765.7499999998}, {2539.5, 2272.5},
+     {10818, 7512, 4206, 900}, 30, 0.95, 188000},
+    {"vireo9h_two", 9, true, TWO, 50640, {1674445.4999999998, 1649700, 1674445.4999999998}, {2445, 2188},
+     {17820, 12180, 6540, 900}, 30, 0.98, 196000},
+    {"vireo4_s48",  4, false, S48, 47064, {1841400, 0, 0}, {2539.5, 2272.5}, {4540, 0, 0, 132}, 25, 0.94, 188000},
+    {"vireo4_s37",  4, false, S37, 47064, {1381050, 0, 0}, {2539.5, 2272.5}, {4490, 0, 0, 82}, 25, 0.94, 188000},
+    {"vireo3_s37",  3, false, S37, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {3388, 0, 0, 82}, 25, 0.93, 186000},
+    {"vireo3_s48",  3, false, S48, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {3438, 0, 0, 132}, 25, 0.93, 186000},
+    {"vireo3_two",  3, false, TWO, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {4206, 0, 0, 900}, 25, 0.93, 186000},
+    {"vireo4_two",  4, false, TWO, 47064, {1841400, 0, 0}, {2539.5, 2272.5}, {5308, 0, 0, 900}, 25, 0.94, 188000},
+};
+// clang-format on
+
+std::string HostRoot() { return VIREO_HOST_ROOT; }
+
+VESSELSTATUS Landed(double latitudeDeg) {
+    VESSELSTATUS s{};
+    s.status = 1;
+    s.vdata[0] = _V(-80.6 * RAD, latitudeDeg * RAD, 90 * RAD);
+    s.fuel = 1;
+    return s;
+}
+
+VESSELSTATUS Free() {
+    VESSELSTATUS s{};
+    s.status = 0;
+    s.rpos = _V(6671010, 0, 0);
+    s.rvel = _V(0, 0, 7730);
+    s.fuel = 1;
+    return s;
+}
+
+Hooks Hooks::For(const std::string &module) {
+    const std::string path = HostRoot() + "/Modules/" + module + ".so";
+    // Already loaded by the host; this only takes another reference to find the hooks.
+    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) throw std::runtime_error("cannot open " + path);
+    Hooks h;
+    h.fields = reinterpret_cast<LvTestFieldsFunc>(dlsym(lib, "LvTestFields"));
+    h.setFields = reinterpret_cast<LvTestSetFieldsFunc>(dlsym(lib, "LvTestSetFields"));
+    h.call = reinterpret_cast<LvTestCallFunc>(dlsym(lib, "LvTestCall"));
+    dlclose(lib);
+    if (!h.fields || !h.setFields || !h.call) throw std::runtime_error("no test hooks in " + path);
+    return h;
+}
+
+vhost::HostSettings Settings(bool sound, bool graphicsClient) {
+    vhost::HostSettings s;
+    s.root = HostRoot();
+    s.sound = sound;
+    s.graphicsClient = graphicsClient;
+    return s;
+}
+
+VehicleWorld::VehicleWorld(const BuildRow &b, const std::string &variant, bool sound, bool graphicsClient,
+                           double latitudeDeg)
+    : world(Settings(sound, graphicsClient)) {
+    const std::string module = std::string("lvtest_") + b.module;
+    OBJHANDLE h = world.CreateVessel(name, "VireoTest/" + module + variant, Landed(latitudeDeg));
+    if (!h) throw std::runtime_error("cannot create " + module + variant);
+    vessel = world.Interface(name);
+    hooks = Hooks::For(module);
+}
+
+LvFields VehicleWorld::Fields() const {
+    LvFields f;
+    hooks.fields(vessel, 0, &f);
+    return f;
+}
+
+std::vector<vhost::Event> VehicleWorld::EventsOf(const std::string &kind, size_t from) const {
+    std::vector<vhost::Event> out;
+    const std::vector<vhost::Event> &all = world.Events();
+    for (size_t i = from; i < all.size(); ++i) {
+        if (all[i].kind == kind) out.push_back(all[i]);
+    }
+    return out;
+}
+
+std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key) {
+    std::istringstream in(scenario);
+    std::string line;
+    bool inVessel = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(vessel + ":", 0) == 0) inVessel = true;
+        if (!inVessel) continue;
+        if (line.find("END") == 0) return "";
+        const size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line.compare(start, key.size() + 1, key + " ") == 0) {
+            return line.substr(start + key.size() + 1);
+        }
+    }
+    return "";
+}
+
+}  // namespace lvtest

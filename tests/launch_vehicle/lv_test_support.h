@@ -1,0 +1,84 @@
+// Shared pieces of the launch-vehicle tests: the twelve builds as the tables give them, a world on the
+// build's host root, landed and free status records, and the test modules' hooks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "HostView.h"
+#include "HostWorld.h"
+#include "Orbitersdk.h"
+#include "modules/lv_test_hooks.h"
+
+namespace lvtest {
+
+enum Upper { S37, S48, TWO };
+
+// One build as the build tables give it (independent of the vehicle's own table).
+struct BuildRow {
+    const char *module;
+    int boosters;
+    bool heavy;
+    Upper upper;
+    double boosterTankMass;   // kg
+    double boosterThrust[3];  // N, group 1, 2, 3 (element 0 only without nine boosters)
+    double boosterIsp[2];     // m/s
+    double emptyMassBase[4];  // kg
+    double airfoilArea;       // m^2
+    double cutoffFactor;
+    double initialCutoffAltitude;  // m
+};
+
+extern const BuildRow kBuilds[12];
+
+inline bool ThreeStage(const BuildRow &b) { return b.upper != TWO; }
+// Booster tanks and thrusters: three with nine boosters, one otherwise.
+inline int BoosterGroups(const BuildRow &b) { return b.boosters == 9 ? 3 : 1; }
+// Index of the first booster tank and of the first booster thruster.
+inline int FirstBoosterTank(const BuildRow &b) { return ThreeStage(b) ? 4 : 3; }
+inline int CoreEngineIndex(const BuildRow &b) { return ThreeStage(b) ? 2 : 1; }
+inline int SecondStageEngineIndex(const BuildRow &b) { return ThreeStage(b) ? 1 : 0; }
+inline int FirstBoosterThruster(const BuildRow &b) { return CoreEngineIndex(b) + 1; }
+inline int FirstStageAttitudeIndex(const BuildRow &b) { return FirstBoosterThruster(b) + BoosterGroups(b); }
+inline int EngineAttitudeIndex(const BuildRow &b) { return FirstStageAttitudeIndex(b) + 12; }
+inline int RcsIndex(const BuildRow &b) { return EngineAttitudeIndex(b) + 4; }
+inline int MotorMeshIndex(const BuildRow &b) { return 4 + b.boosters; }
+
+// Host root of the build: Modules/, Config/Vessels/, Meshes/.
+std::string HostRoot();
+
+// Landed at a latitude (deg) with full default tank; free flight 300 km up over the equator.
+VESSELSTATUS Landed(double latitudeDeg = 28.5);
+VESSELSTATUS Free();
+
+// The hooks of a loaded test module "lvtest_<build>".
+struct Hooks {
+    LvTestFieldsFunc fields = nullptr;
+    LvTestSetFieldsFunc setFields = nullptr;
+    LvTestCallFunc call = nullptr;
+    static Hooks For(const std::string &module);
+};
+
+// A world on the host root with one test vehicle of a build, created landed.
+struct VehicleWorld {
+    explicit VehicleWorld(const BuildRow &b, const std::string &variant = "", bool sound = false,
+                          bool graphicsClient = false, double latitudeDeg = 28.5);
+    vhost::HostWorld world;
+    std::string name = "LV";
+    VESSEL *vessel = nullptr;
+    Hooks hooks;
+
+    vhost::VesselView View() const { return world.View(name); }
+    LvFields Fields() const;
+    void Set(const LvFields &f) const { hooks.setFields(vessel, &f); }
+    bool Call(const char *op) const { return hooks.call(vessel, op); }
+    // Events of a kind since the given index of the log.
+    std::vector<vhost::Event> EventsOf(const std::string &kind, size_t from = 0) const;
+};
+
+vhost::HostSettings Settings(bool sound = false, bool graphicsClient = false);
+
+// The text of a vehicle's scenario line with this key in the world's saved scenario, "" when absent.
+std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key);
+
+}  // namespace lvtest
