@@ -71,7 +71,10 @@ double NineBoosterAzimuth(int k) {
 }
 
 VECTOR3 NineBoosterPosition(int k, double z) {
-    return mul(AxisRotationMatrix(_V(0, 0, 1), NineBoosterAzimuth(k)), _V(BoosterOffset1.x, 0, z));
+    // Turned in the x-y plane only: the height stays exactly as given, whatever the rotation rounds.
+    VECTOR3 p = mul(AxisRotationMatrix(_V(0, 0, 1), NineBoosterAzimuth(k)), _V(BoosterOffset1.x, 0, 0));
+    p.z = z;
+    return p;
 }
 
 void LaunchVehicle::clbkSetClassCaps(FILEHANDLE cfg) {

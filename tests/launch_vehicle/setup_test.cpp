@@ -12,10 +12,11 @@
 namespace lvtest {
 namespace {
 
+// Exact: the values are those the tables give, last digit included.
 void ExpectVec(const VECTOR3 &v, double x, double y, double z, const std::string &what) {
-    EXPECT_DOUBLE_EQ(v.x, x) << what;
-    EXPECT_DOUBLE_EQ(v.y, y) << what;
-    EXPECT_DOUBLE_EQ(v.z, z) << what;
+    EXPECT_EQ(v.x, x) << what;
+    EXPECT_EQ(v.y, y) << what;
+    EXPECT_EQ(v.z, z) << what;
 }
 
 struct MeshWant {
@@ -391,14 +392,7 @@ TEST(LaunchVehicleSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
                 for (size_t at : {smokeAt, flameAt}) {
                     const std::string what = "booster stream " + std::to_string(at);
                     EXPECT_EQ(v.streams[at].thruster, thruster) << what;
-                    if (b.boosters == 9) {
-                        // Turned as the meshes are; the rotation may round the last digit.
-                        EXPECT_NEAR(v.streams[at].pos.x, x, 1e-15) << what;
-                        EXPECT_NEAR(v.streams[at].pos.y, y, 1e-15) << what;
-                        EXPECT_EQ(v.streams[at].pos.z, -29.5) << what;
-                    } else {
-                        ExpectVec(v.streams[at].pos, x, y, -29.5, what);
-                    }
+                    ExpectVec(v.streams[at].pos, x, y, -29.5, what);
                 }
                 ExpectStream(v.streams[smokeAt], smoke, "smoke");
                 ExpectStream(v.streams[flameAt], flame, "flame");

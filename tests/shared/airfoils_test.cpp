@@ -33,8 +33,8 @@ const LiftCase kLiftCases[] = {
     {"-pi/4", -kPi / 4, -0.2},
     {"pi/2", kPi / 2, 0.0},
     {"3pi/4", 3 * kPi / 4, -0.2},
-    // Two thirds of the way from the 22.5 degree point (0.1) to the 45 degree point (0.2).
-    {"30 deg", 30 * 0.017453292519943295, 0.1 + (2.0 / 3.0) * 0.1},
+    // A third of the way from the 22.5 degree point (0.1) to the 45 degree point (0.2): 0.13333.
+    {"30 deg", 30 * 0.017453292519943295, 0.1 + 0.1 / 3.0},
     {"+pi", kPi, 0.0},
     {"-pi", -kPi, 0.0},
     {"pi+pi/16", kPi + kPi / 16, 0.05},

@@ -6,7 +6,7 @@
 
 namespace {
 
-class TankPair : public VESSEL3 {
+class TankPair final : public VESSEL3 {
 public:
     using VESSEL3::VESSEL3;
     void clbkSetClassCaps(FILEHANDLE) override {
