@@ -1,0 +1,55 @@
+#include "SpentPartVessel.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "SpentPartSpec.h"
+#include "scenario_values.h"
+#include "spent_part_setup.h"
+
+namespace {
+
+constexpr const char *kAgeKey = "ANMS";
+
+}  // namespace
+
+SpentPartVessel::SpentPartVessel(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) {}
+
+void SpentPartVessel::clbkSetClassCaps(FILEHANDLE) {
+    lifeTimer = 0.0;
+    SetUpHull(*this, kSpentPartSpec);
+    CreateAirfoils(*this, kSpentPartSpec);
+}
+
+void SpentPartVessel::clbkSaveState(FILEHANDLE scn) {
+    VESSEL2::clbkSaveState(scn);
+    char value[256];
+    std::snprintf(value, sizeof value, "%0.4f", lifeTimer);
+    oapiWriteScenario_string(scn, kAgeKey, value);
+}
+
+void SpentPartVessel::clbkLoadStateEx(FILEHANDLE scn, void *status) {
+    char *line = nullptr;
+    while (oapiReadScenario_nextline(scn, line)) {
+        if (IsScenarioKey(line, kAgeKey)) {
+            // A value that does not parse leaves the age as it was; the line is ours either way.
+            const char *text = line + std::strlen(kAgeKey);
+            ReadScenarioReal(text, lifeTimer);
+        } else {
+            ParseScenarioLineEx(line, status);
+        }
+    }
+}
+
+void SpentPartVessel::clbkPreStep(double, double simdt, double) {
+    AgeVessel(*this, lifeTimer, simdt, kSpentPartSpec);
+}
+
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
+    return new (std::nothrow) SpentPartVessel(hvessel, flightmodel);
+}
+
+DLLCLBK void ovcExit(VESSEL *vessel) {
+    delete static_cast<SpentPartVessel *>(vessel);
+}
