@@ -28,16 +28,22 @@ bool IsBody(OBJHANDLE h) { return h && h == BodyHandle(); }
 OBJHANDLE oapiCreateVessel(const char *name, const char *classname, const VESSELSTATUS &status) {
     World *w = CurrentWorld();
     if (!w) return nullptr;
-    std::string error;
-    Vessel *v = Instantiate(*w, name ? name : "", classname ? classname : "", error);
-    if (!v) {
-        w->Log("error", nullptr, "oapiCreateVessel: " + error);
-        return nullptr;
+    OBJHANDLE h = nullptr;
+    {
+        // A module that deletes the new vessel during its set-up only marks it: the record stays valid
+        // until the creation is complete.
+        CallbackScope scope(*w);
+        std::string error;
+        Vessel *v = Instantiate(*w, name ? name : "", classname ? classname : "", error);
+        if (!v) {
+            w->Log("error", nullptr, "oapiCreateVessel: " + error);
+            return nullptr;
+        }
+        ApplyStatus(*w, *v, status);
+        w->Log("created", v, DescribeStatus(*v));
+        h = World::HandleOf(v);
+        FinishCreation(*w, *v);
     }
-    ApplyStatus(*w, *v, status);
-    w->Log("created", v, DescribeStatus(*v));
-    OBJHANDLE h = World::HandleOf(v);
-    FinishCreation(*w, *v);
     return w->Find(h) ? h : nullptr;
 }
 

@@ -286,6 +286,8 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
     }
     ScenarioDoc doc;
     if (!ParseDocument(w, in, path, doc, error)) return false;
+    // Deletions requested by modules while the scenario loads wait until every vessel is complete.
+    CallbackScope scope(w);
     w.description = doc.description;
     if (doc.hasMjd) w.mjd0 = doc.mjd - w.simTime / 86400.0;
 
@@ -324,7 +326,7 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
     PlaceAll(w);
     for (auto &m : made) w.Log("created", m.first, DescribeStatus(*m.first));
     for (auto &m : made)
-        if (w.Find(World::HandleOf(m.first))) FinishCreation(w, *m.first);
+        if (!m.first->dying) FinishCreation(w, *m.first);
     if (!doc.focus.empty()) {
         if (Vessel *f = w.FindByName(doc.focus))
             w.focus = f->id;
