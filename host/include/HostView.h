@@ -91,6 +91,7 @@ struct AnimationComponentRecord {
     VECTOR3 axis{};        // rotation axis, shift (m) or scale factors
     double angle = 0;      // rad, rotations only
     bool hasParent = false;
+    const void *object = nullptr;  // the module's component object: tells shared components apart
 };
 
 struct AnimationRecord {

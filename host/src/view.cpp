@@ -80,7 +80,10 @@ VesselView MakeView(const World &w, const Vessel &v) {
         }
     for (const auto &a : v.animations) {
         AnimationRecord r = a->rec;
-        for (const auto &c : a->components) r.components.push_back(c->rec);
+        for (const auto &c : a->components) {
+            r.components.push_back(c->rec);
+            r.components.back().object = c->transform;
+        }
         out.animations.push_back(r);
     }
     for (const auto &l : v.lights) out.lights.push_back(LightOf(*l));
