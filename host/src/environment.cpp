@@ -10,7 +10,7 @@ double Altitude(const Vessel &v) { return length(v.state.rpos) - kBodyRadius; }
 AtmosphereState AtmosphereAt(const Vessel &v) { return StandardAtmosphere(Altitude(v)); }
 
 double ThrusterThrust(const Vessel &v, const Thruster &t) {
-    if (t.tank && t.tank->rec.mass <= 0) return 0.0;
+    if (!t.tank || t.tank->rec.mass <= 0) return 0.0;  // no propellant, no thrust
     const ThrusterRecord &r = t.rec;
     return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, AtmosphereAt(v).pressure);
 }

@@ -9,8 +9,8 @@ namespace vhost {
 
 double Altitude(const Vessel &v);  // over the mean radius, m
 AtmosphereState AtmosphereAt(const Vessel &v);
-// Current thrust (N) of a thruster: its level times its maximum at the ambient pressure; 0 when its
-// tank is empty.
+// Current thrust (N) of a thruster: its level times its maximum at the ambient pressure; 0 without a
+// tank or with an empty one.
 double ThrusterThrust(const Vessel &v, const Thruster &t);
 // Velocity relative to the co-rotating air (equal to the ground here, no wind), global axes, m/s.
 VECTOR3 AirVelocity(const Vessel &v);

@@ -121,8 +121,12 @@ double oapiGetSize(OBJHANDLE hObj) {
 }
 
 double oapiGetFuelMass(OBJHANDLE hVessel) {
+    // Every tank counts: a vessel holds fuel while any of its tanks does.
     Vessel *v = Find(hVessel);
-    return v && v->defaultTank ? v->defaultTank->rec.mass : 0.0;
+    double m = 0.0;  // kg
+    if (v)
+        for (const auto &t : v->tanks) m += t->rec.mass;
+    return m;
 }
 
 void oapiGetEngineStatus(OBJHANDLE hVessel, ENGINESTATUS *es) {

@@ -87,6 +87,8 @@ struct VesselState {
     MATRIX3 arotR = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
     // Forces of the last physics step, vessel frame, N (filled by the physics step).
     VECTOR3 lift{}, drag{};
+    // A non-finite state or input stopped the physics step for this vessel; logged once.
+    bool physicsFault = false;
 };
 
 struct Vessel {

@@ -14,4 +14,24 @@ OAPIFUNC double ThrusterIsp(double ispVac, double ispRef, double pRef, double pr
 // rating (max0 / ispVac), so the thrust scales with the specific impulse.
 OAPIFUNC double ThrusterMax(double max0, double ispVac, double ispRef, double pRef, double pressure);
 
+struct Vessel;
+struct Thruster;
+
+struct ThrustLoads {
+    VECTOR3 force{};   // N, vessel frame
+    VECTOR3 torque{};  // N m, vessel frame
+};
+
+// Force and torque of one thruster at level 1 and ambient pressure (Pa), whatever its tank holds.
+ThrustLoads FullThrust(const Thruster &t, double pressure);
+
+// Force and torque of a vessel's thrusters at their levels and ambient pressure (Pa). A thruster
+// without a tank, or with an empty one, gives nothing.
+ThrustLoads ThrusterLoads(const Vessel &v, double pressure);
+
+// The same over a step of dt (s), drawing each thruster's flow from its tank: a tank that runs dry
+// within the step gives its thrusters' thrust for the part of the step it lasts, averaged over the
+// step.
+ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt);
+
 }  // namespace vhost

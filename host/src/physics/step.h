@@ -1,12 +1,14 @@
-// The physics step of a frame: moves the world from the frame's start to its end.
+// The physics phase of a frame.
 #pragma once
 
 namespace vhost {
 
 class World;
 
-// Navigation modes, then every free vessel that has joined the frames; landed vessels follow the
-// surface and attached children their parents. Runs before the world's time advances by dt.
+// Advances every vessel of the frame by dt (s), the step the frame already scaled by the time
+// acceleration, before the world's clock moves on: navigation modes, then free and landed vessels in
+// creation order, then attached children on their parents. A vessel whose state or inputs are not
+// finite is held where it is and reported once in the log; the others fly on.
 void PhysicsStep(World &world, double dt);
 
 }  // namespace vhost

@@ -1,0 +1,39 @@
+#include "ground.h"
+
+#include "gravity.h"
+#include "kinematics.h"
+#include "placement.h"
+#include "world.h"
+
+namespace vhost {
+
+void SetDown(Vessel &v, double mjd) {
+    const VesselState &s = v.state;
+    const std::vector<TOUCHDOWNVTX> &points = v.hull.touchdown;
+    double lng, lat, radius;
+    EquatorialPosition(s.rpos, BodyRotationAngle(mjd), lng, lat, radius);
+    MATRIX3 toHorizon = mul(Transpose(HorizonFrame(s.rpos)), s.R);
+    double heading = LandedHeading(points.data(), static_cast<int>(points.size()), toHorizon);
+    SetLandedPlace(v, lng, lat, heading);
+    PlaceLanded(v, mjd);
+}
+
+bool TouchesDown(const Vessel &v) {
+    const VesselState &s = v.state;
+    double lowest = length(s.rpos);  // m from the body's centre
+    for (const TOUCHDOWNVTX &p : v.hull.touchdown) {
+        double r = length(s.rpos + mul(s.R, p.pos));
+        if (r < lowest) lowest = r;
+    }
+    if (lowest > kBodyRadius) return false;
+    return dotp(s.rvel - SurfaceVelocity(s.rpos), s.rpos) <= 0.0;
+}
+
+bool LiftsOff(const VECTOR3 &force, double mass, const VECTOR3 &rpos) {
+    double r = length(rpos);
+    if (r == 0.0) return false;
+    double weight = mass * length(GravityAcceleration(rpos, kBodyMu));  // N
+    return dotp(force, rpos) / r > weight;
+}
+
+}  // namespace vhost

@@ -1,0 +1,23 @@
+// Vessels on the ground: lifting off and touching down. Standing on the turning surface is the
+// placement's (placement.h).
+#pragma once
+
+#include "Orbitersdk.h"
+
+namespace vhost {
+
+struct Vessel;
+
+// Brings a free vessel to rest where it stands at the date mjd: landed at the longitude and latitude
+// below it, its heading kept, upright on its touchdown points.
+void SetDown(Vessel &v, double mjd);
+
+// True once a free vessel reaches the ground: its lowest touchdown point (its centre when it has none)
+// at or below the mean radius while it does not climb away from the surface.
+bool TouchesDown(const Vessel &v);
+
+// True when a landed vessel's force other than gravity (N, global axes) overcomes its weight
+// (mass kg, at rpos m from the body's centre).
+bool LiftsOff(const VECTOR3 &force, double mass, const VECTOR3 &rpos);
+
+}  // namespace vhost
