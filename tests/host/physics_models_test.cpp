@@ -74,7 +74,7 @@ TEST(PhysicsPropulsion, IspAndThrustFollowAmbientPressure) {
     for (const Row &r : rows) {
         EXPECT_DOUBLE_EQ(vhost::ThrusterIsp(r.ispVac, r.ispRef, r.pRef, r.pressure), r.isp) << r.what;
         double thrust = vhost::ThrusterMax(max0, r.ispVac, r.ispRef, r.pRef, r.pressure);
-        EXPECT_DOUBLE_EQ(thrust, max0 / r.ispVac * r.isp) << r.what << ": fixed flow, thrust scales with the isp";
+        EXPECT_DOUBLE_EQ(thrust, max0 / r.ispVac * r.isp) << r.what << ": fixed flow, thrust follows isp";
     }
 }
 
