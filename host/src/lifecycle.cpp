@@ -24,7 +24,7 @@ public:
     using VESSEL2::VESSEL2;
 };
 
-// The items every class file may give, applied before the module's own set-up overrides them.
+// What a plain vessel takes from its class file.
 void ApplyGenericItems(VESSEL &iface, const ClassFile &cfg) {
     double d = 0;
     if (const std::string *s = cfg.Find("Mass"); s && ParseDouble(*s, d)) iface.SetEmptyMass(d);
@@ -78,7 +78,8 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
             return nullptr;
         }
         v->iface = iface;
-        ApplyGenericItems(*iface, *cfg);
+        // A module sets its vessel up itself; a mesh added here would shift the indices it relies on.
+        if (!lib) ApplyGenericItems(*iface, *cfg);
         v->v2->clbkSetClassCaps(cfg.get());
     }
     return v;

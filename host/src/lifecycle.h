@@ -21,8 +21,8 @@ private:
     World &w_;
 };
 
-// Class file, module (loaded once per process), ovcInit, the class file's generic items (Mass, Size,
-// MeshName), then clbkSetClassCaps. Null with an error text when the vessel cannot be made; nothing is
+// Class file, module (loaded once per process), ovcInit (a plain vessel instead takes Mass, Size and
+// MeshName from its class file), then clbkSetClassCaps. Null with an error text when the vessel cannot be made; nothing is
 // left behind then.
 Vessel *Instantiate(World &w, const std::string &name, const std::string &className, std::string &error);
 // clbkPostCreation; the vessel joins the frames at once, or from the next frame when one is running.
