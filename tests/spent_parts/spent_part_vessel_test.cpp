@@ -1,6 +1,7 @@
 // The spent booster, core and yo-yo weight: their set-up per module, their life and their "ANMS" line.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "airfoils.h"
 #include "spent_world.h"
@@ -102,6 +103,44 @@ TEST(SpentPartAirfoils, DragOnlyFunctionsGiveNoLiftAndNoMomentAtAnyAngle) {
                 EXPECT_EQ(cd, 0.11) << "base drag plus the induced drag of no lift";
             }
         }
+    }
+}
+
+// Puts the vessel into an airflow of 200 m/s at the given angle of attack (no slip) and returns the
+// lift coefficient the host's aerodynamics found over one very short step: |lift| / (q S).
+double LiftCoefficientAt(vhost::HostWorld &world, const std::string &name, double aoa, double area) {
+    VESSEL *v = world.Interface(name);
+    VESSELSTATUS s{};
+    v->GetStatus(s);
+    VECTOR3 air;
+    v->GetAirspeedVector(FRAME_GLOBAL, air);
+    MATRIX3 r;
+    v->GetRotationMatrix(r);
+    const VECTOR3 wanted = mul(r, _V(0, -std::sin(aoa), std::cos(aoa)) * 200.0);
+    s.rvel = s.rvel - air + wanted;  // keeps the air's own motion (the atmosphere turns with the body)
+    s.vrot = _V(0, 0, 0);
+    v->DefSetState(&s);
+    const double q = v->GetDynPressure();
+    world.Step(1e-4);
+    VECTOR3 lift;
+    v->GetLiftVector(lift);
+    return length(lift) / (q * area);
+}
+
+TEST_F(SpentPartTest, OnlyTheCoreAirfoilsLift) {
+    // 10 km up, so that there is air.
+    const std::vector<std::string> low{"RPOS 6381010 0 0", "RVEL 0 0 0"};
+    Load({{"Core", "Vireo2/vireo2_core", low}, {"Booster", "Vireo2/vireo2_srb", low}, {"Yoyo", "Vireo2/vireo2_yoyo1", low}});
+    struct Row {
+        double aoaDeg;
+        double cl;  // lift table, magnitude
+    };
+    for (const Row &r : {Row{45, 0.2}, Row{30, 0.2 * 2 / 3}, Row{11.25, 0.05}, Row{-45, 0.2}, Row{135, 0.2}, Row{90, 0}}) {
+        SCOPED_TRACE(r.aoaDeg);
+        const double aoa = r.aoaDeg * kPi / 180;
+        EXPECT_NEAR(LiftCoefficientAt(*world, "Core", aoa, 10), r.cl, 1e-3);
+        EXPECT_EQ(LiftCoefficientAt(*world, "Booster", aoa, 3), 0.0);
+        EXPECT_EQ(LiftCoefficientAt(*world, "Yoyo", aoa, 0.1), 0.0);
     }
 }
 

@@ -152,12 +152,16 @@ TEST_F(SecondStageTest, PhaseWrapsOnlyPastAFullTurn) {
     EXPECT_EQ(SpinState(world->View("StoppedPastOne")), 1.5) << "a stopped table keeps its phase";
 }
 
-TEST_F(SecondStageTest, DeletesItselfAfterAThousandSeconds) {
-    Load({{"Vireo2_Stg2", kClass, {"ANMS 1 0 999 0"}}});
+TEST_F(SecondStageTest, DeletesItselfAfterAThousandSecondsAndFinishesThatStep) {
+    Load({{"Vireo2_Stg2", kClass, {"ANMS 0 0 999 0.25"}}, {"Probe", "SpentTest/probe", {}}});
     world->Step(1.0);
-    EXPECT_TRUE(world->Has("Vireo2_Stg2"));
+    EXPECT_TRUE(world->Has("Vireo2_Stg2")) << "at exactly 1000 s";
     world->Step(1.0);
     EXPECT_FALSE(world->Has("Vireo2_Stg2"));
+    // In the step that asked for the deletion the groups still switched and the table still turned.
+    const std::vector<std::string> seen = LogLines("probe t 2.000");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "probe t 2.000 Vireo2_Stg2 spin 0.406250 pitchup 2");
 }
 
 TEST_F(SecondStageTest, StateLineSavesAndLoads) {
