@@ -105,6 +105,7 @@ void VESSEL::ShiftCG(const VECTOR3 &shift) {
     for (auto &t : v->thrusters) t->rec.pos -= shift;
     for (auto &a : v->attachments) a->rec.pos -= shift;
     for (auto &p : v->hull.touchdown) p.pos -= shift;
+    for (auto &f : v->airfoils) f.rec.ref -= shift;
     for (auto &e : v->exhausts) e->rec.pos -= shift;
     for (auto &s : v->streams) s->rec.pos -= shift;
     v->camera.offset -= shift;

@@ -119,6 +119,21 @@ TEST_F(PhysicsFlight, SeaLevelThrustIsMax0TimesIspRefOverIspVac) {
     EXPECT_NEAR(ship->GetThrusterIsp(th), 2400.0, 1e-9);
 }
 
+TEST_F(PhysicsFlight, FuelMassCountsEveryTankAndEngineStatusReadsTheMainLevel) {
+    VESSEL *ship = Add("ship", LandedStatus(0.0, 0.0, 0.0));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE empty = ship->CreatePropellantResource(100.0, 0.0);
+    PROPELLANT_HANDLE full = ship->CreatePropellantResource(50.0);
+    ship->SetDefaultPropellantResource(empty);
+    EXPECT_EQ(oapiGetFuelMass(ship->GetHandle()), 50.0) << "fuel while any tank holds some";
+    THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 100.0, full, 3000.0);
+    ship->CreateThrusterGroup(&th, 1, THGROUP_MAIN);
+    ship->SetThrusterGroupLevel(THGROUP_MAIN, 0.7);
+    ENGINESTATUS es;
+    oapiGetEngineStatus(ship->GetHandle(), &es);
+    EXPECT_DOUBLE_EQ(es.main, 0.7);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Signs
 
