@@ -9,29 +9,29 @@ constexpr WORD kMeshVisibility = MESHVIS_ALWAYS;      // 3
 
 }  // namespace
 
-void SetUpHull(VESSEL &vessel, const SpentPartSpec &spec) {
-    vessel.SetEmptyMass(spec.emptyMass);
-    vessel.SetSize(spec.size);
-    vessel.SetPMI(spec.inertia);
-    vessel.SetCrossSections(spec.crossSections);
-    vessel.SetTouchdownPoints(spec.touchdownPoints[0], spec.touchdownPoints[1], spec.touchdownPoints[2]);
-    vessel.SetCW(spec.dragCoefficients[0], spec.dragCoefficients[1], spec.dragCoefficients[2],
-                 spec.dragCoefficients[3]);
-    vessel.SetRotDrag(spec.rotDrag);
-    vessel.SetCameraOffset(spec.cameraOffset);
+void SetUpHull(VESSEL &vessel, const SpentPartSpec &part) {
+    vessel.SetEmptyMass(part.emptyMass);
+    vessel.SetSize(part.size);
+    vessel.SetPMI(part.inertia);
+    vessel.SetCrossSections(part.crossSections);
+    vessel.SetTouchdownPoints(part.touchdownPoints[0], part.touchdownPoints[1], part.touchdownPoints[2]);
+    vessel.SetCW(part.dragCoefficients[0], part.dragCoefficients[1], part.dragCoefficients[2],
+                 part.dragCoefficients[3]);
+    vessel.SetRotDrag(part.rotDrag);
+    vessel.SetCameraOffset(part.cameraOffset);
     vessel.SetCameraRotationRange(kPi, kPi, kCameraUpDown, kCameraUpDown);
-    const UINT mesh = vessel.AddMesh(spec.mesh);
+    const UINT mesh = vessel.AddMesh(part.mesh);
     vessel.SetMeshVisibilityMode(mesh, kMeshVisibility);
 }
 
-void CreateAirfoils(VESSEL &vessel, const SpentPartSpec &spec) {
-    vessel.CreateAirfoil(LIFT_VERTICAL, spec.airfoilRef, spec.verticalCoeffs, spec.airfoilChord,
-                         spec.airfoilArea, kAirfoilAspectRatio);
-    vessel.CreateAirfoil(LIFT_HORIZONTAL, spec.airfoilRef, spec.horizontalCoeffs, spec.airfoilChord,
-                         spec.airfoilArea, kAirfoilAspectRatio);
+void CreateAirfoils(VESSEL &vessel, const SpentPartSpec &part) {
+    vessel.CreateAirfoil(LIFT_VERTICAL, part.airfoilRef, part.verticalCoeffs, part.airfoilChord,
+                         part.airfoilArea, kAirfoilAspectRatio);
+    vessel.CreateAirfoil(LIFT_HORIZONTAL, part.airfoilRef, part.horizontalCoeffs, part.airfoilChord,
+                         part.airfoilArea, kAirfoilAspectRatio);
 }
 
-void AgeVessel(VESSEL &vessel, double &lifeTimer, double simdt, const SpentPartSpec &spec) {
+void AgeVessel(VESSEL &vessel, double &lifeTimer, double simdt, const SpentPartSpec &part) {
     lifeTimer += simdt;
-    if (lifeTimer > spec.lifeLimit) oapiDeleteVessel(vessel.GetHandle(), nullptr);
+    if (lifeTimer > part.lifeLimit) oapiDeleteVessel(vessel.GetHandle(), nullptr);
 }

@@ -13,12 +13,12 @@ namespace {
 class WithVehicleTest : public SpentWorld {
 protected:
     // A test build of the vehicle (the real vehicle with hooks to call its operations), in free flight.
-    VESSEL *CreateVehicle(const std::string &build) {
+    VESSEL *CreateVehicle(const std::string &build, const std::string &variant = "") {
         VESSELSTATUS s{};
         s.rpos = _V(6671010, 0, 0);
         s.rvel = _V(0, 0, 7730);
         s.fuel = 1;
-        world->CreateVessel("LV", "VireoTest/lvtest_" + build, s);
+        world->CreateVessel("LV", "VireoTest/lvtest_" + build + variant, s);
         VESSEL *vehicle = world->Interface("LV");
         const std::string path = std::string(VIREO_HOST_ROOT) + "/Modules/lvtest_" + build + ".so";
         // The host has loaded the module already; this only takes another reference to find the hook.
@@ -89,6 +89,45 @@ TEST_F(WithVehicleTest, SecondStageSeparationHandsThePropellantToTheSpentStage) 
     EXPECT_EQ(stage.propellant[1].mass, 12.25);
     EXPECT_EQ(vehicle->GetPropellantMass(secondStageTank), 0);
     EXPECT_EQ(vehicle->GetPropellantMass(rcsTank), 0);
+}
+
+// The fairing halves and the second yo-yo weight have class files without a module: plain vessels of
+// the file's mass and mesh; the first yo-yo weight is served by its module.
+TEST_F(WithVehicleTest, FairingHalvesAndYoyoWeightsGetTheirClasses) {
+    struct Case {
+        const char *variant;
+        const char *halfClass[2];
+        const char *halfMesh[2];
+        double halfMass;  // kg
+    };
+    for (const Case &c : {Case{"", {"Vireo2/vireo2_fair9_1", "Vireo2/vireo2_fair9_2"},
+                               {"Vireo2/vireo2fair9_1", "Vireo2/vireo2fair9_2"}, 440},
+                          Case{"_large", {"Vireo2/vireo2_fair10l_1", "Vireo2/vireo2_fair10l_2"},
+                               {"Vireo2/vireo2fair10l_1", "Vireo2/vireo2fair10l_2"}, 490}}) {
+        SCOPED_TRACE(c.halfClass[0]);
+        world.reset();
+        SetUp();
+        VESSEL *vehicle = CreateVehicle("vireo9_s37", c.variant);
+        ASSERT_NE(vehicle, nullptr);
+        Call(vehicle, "JettisonFairing");
+        Call(vehicle, "ReleaseYoyos");
+        for (int i = 0; i < 2; ++i) {
+            const vhost::VesselView half = world->View("Vireo_Fair_" + std::to_string(i + 1));
+            EXPECT_EQ(half.className, c.halfClass[i]);
+            EXPECT_EQ(half.module, "");
+            EXPECT_EQ(half.mass, c.halfMass);
+            ASSERT_EQ(half.meshes.size(), 1u);
+            EXPECT_EQ(half.meshes[0].file, c.halfMesh[i]);
+        }
+        const vhost::VesselView yoyo1 = world->View("Vireo_Yoyo_1");
+        EXPECT_EQ(yoyo1.module, "vireo2_yoyo_1");
+        EXPECT_EQ(yoyo1.mass, 10);
+        const vhost::VesselView yoyo2 = world->View("Vireo_Yoyo_2");
+        EXPECT_EQ(yoyo2.className, "Vireo2/vireo2_yoyo2");
+        EXPECT_EQ(yoyo2.module, "");
+        EXPECT_EQ(yoyo2.mass, 10);
+        for (const vhost::Event &e : world->Events()) EXPECT_NE(e.kind, "error") << e.text;
+    }
 }
 
 }  // namespace
