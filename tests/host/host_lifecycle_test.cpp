@@ -153,3 +153,14 @@ TEST(HostLifecycle, PlainVesselTakesMassSizeAndMeshFromItsClassFile) {
     ASSERT_EQ(v.meshes.size(), 1u);
     EXPECT_EQ(v.meshes[0].file, "HostTest/body");
 }
+
+TEST(HostLifecycle, ClassFileItemsAreCutAndMalformedNumbersLogged) {
+    auto w = MakeWorld();
+    ASSERT_NE(w->CreateVessel("A", "HostTest/longlabel", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))), nullptr);
+    Lines trace = Trace(*w);
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[2], "A: label " + std::string(255, 'L'));
+    bool logged = false;
+    for (const vhost::Event &e : EventsOf(*w, "log")) logged |= e.text.find("malformed value \"2.5x\" of item Flag") == 0;
+    EXPECT_TRUE(logged);
+}

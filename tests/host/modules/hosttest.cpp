@@ -18,14 +18,20 @@ HostTest::HostTest(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flight
 HostTest::~HostTest() { delete doorRotation; }
 
 void HostTest::Trace(const char *what) const {
-    char line[256];
-    std::snprintf(line, sizeof line, "HostTest %s: %s", GetName(), what);
+    char line[640];
+    std::snprintf(line, sizeof line, "HostTest %.300s: %.300s", GetName(), what);
     oapiWriteLog(line);
 }
 
 void HostTest::clbkSetClassCaps(FILEHANDLE cfg) {
     Trace("clbkSetClassCaps");
     if (!oapiReadItem_float(cfg, "Flag", payloadFlag)) payloadFlag = 0;
+    char label[256];  // the host copies at most 255 characters and a zero
+    if (oapiReadItem_string(cfg, "Label", label)) {
+        char line[300];
+        std::snprintf(line, sizeof line, "label %s", label);
+        Trace(line);
+    }
     SetSize(4.0);
     SetEmptyMass(1000.0);
     SetPMI(_V(2, 2, 1));
