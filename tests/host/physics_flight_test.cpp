@@ -328,6 +328,38 @@ TEST_F(PhysicsFlight, KillRotationLeavesAVesselWithoutAttitudeGroupsAlone) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Air
+
+// Drag coefficient 1 at any angle, no lift, no moment.
+void PlateCoeffs(double, double, double, double *cl, double *cm, double *cd) {
+    *cl = 0;
+    *cm = 0;
+    *cd = 1;
+}
+
+TEST_F(PhysicsFlight, FallingPlateReachesTheDynamicPressureOfItsWeight) {
+    // At terminal speed drag balances weight: q S cd = m g, whatever the density.
+    const double area = 10.0;  // m^2
+    VECTOR3 rpos = _V(0, 0, kRadius + 3000.0);
+    VESSEL *plate = Add("plate", FreeStatus(rpos, SurfaceVel(rpos)));
+    ASSERT_NE(plate, nullptr);
+    plate->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), PlateCoeffs, 1.0, area, 1.0);
+    while (plate->GetAltitude() > 1500.0 && world->SimTime() < 200.0) world->Step(0.05);
+    const double g = kMu / std::pow(kRadius + plate->GetAltitude(), 2);
+    const double q = plate->GetMass() * g / area;  // Pa
+    EXPECT_NEAR(plate->GetDynPressure(), q, 0.02 * q) << "q = m g / (S cd) within 2 %";
+    VECTOR3 drag, air;
+    ASSERT_TRUE(plate->GetDragVector(drag));
+    plate->GetAirspeedVector(FRAME_LOCAL, air);
+    EXPECT_NEAR(dotp(unit(drag), unit(air)), -1.0, 1e-9) << "drag opposes the airflow";
+    EXPECT_NEAR(length(drag), q * area, 0.02 * q * area);
+    VECTOR3 hor;
+    plate->GetHorizonAirspeedVector(hor);
+    EXPECT_LT(hor.y, 0.0) << "falling";
+    EXPECT_NEAR(std::hypot(hor.x, hor.z), 0.0, 0.5) << "straight down through air that turns with the ground";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Bad input
 
 void NanCoeffs(double, double, double, double *cl, double *cm, double *cd) {
