@@ -47,9 +47,9 @@ constexpr VECTOR3 kRotDrag[]     = {V(0.05, 0.05, 0.05),      V(0.5, 0.5, 0.1), 
 constexpr VECTOR3 kCamera[]      = {V(0, 2, 0),               V(0, 2, -5),              V(0, 2, 0)};
 constexpr const char *kMesh[]    = {"Vireo2/gem",             "Vireo2/vireo2core",      "Vireo2/yoyo_ypos"};
 constexpr AirfoilCoeffFunc kVerticalCoeffs[] =
-                                   {VerticalDragOnlyCoeffs,   VerticalLiftCoeffs,       VerticalDragOnlyCoeffs};
+                                   {VerticalDragOnlyCoeffs,   VerticalLiftCoeffs,   VerticalDragOnlyCoeffs};
 constexpr AirfoilCoeffFunc kHorizontalCoeffs[] =
-                                   {HorizontalDragOnlyCoeffs, HorizontalLiftCoeffs,     HorizontalDragOnlyCoeffs};
+                                   {HorizontalDragOnlyCoeffs, HorizontalLiftCoeffs, HorizontalDragOnlyCoeffs};
 constexpr VECTOR3 kAirfoilRef[]  = {V(0, 0, 1),               V(0, 0, 0),               V(0, 0, 0)};
 constexpr double kChord[]        = {1,                        5,                        0.1};
 constexpr double kArea[]         = {3,                        10,                       0.1};

@@ -130,12 +130,15 @@ double LiftCoefficientAt(vhost::HostWorld &world, const std::string &name, doubl
 TEST_F(SpentPartTest, OnlyTheCoreAirfoilsLift) {
     // 10 km up, so that there is air.
     const std::vector<std::string> low{"RPOS 6381010 0 0", "RVEL 0 0 0"};
-    Load({{"Core", "Vireo2/vireo2_core", low}, {"Booster", "Vireo2/vireo2_srb", low}, {"Yoyo", "Vireo2/vireo2_yoyo1", low}});
+    Load({{"Core", "Vireo2/vireo2_core", low},
+          {"Booster", "Vireo2/vireo2_srb", low},
+          {"Yoyo", "Vireo2/vireo2_yoyo1", low}});
     struct Row {
         double aoaDeg;
         double cl;  // lift table, magnitude
     };
-    for (const Row &r : {Row{45, 0.2}, Row{30, 0.2 * 2 / 3}, Row{11.25, 0.05}, Row{-45, 0.2}, Row{135, 0.2}, Row{90, 0}}) {
+    const Row rows[] = {{45, 0.2}, {30, 0.2 * 2 / 3}, {11.25, 0.05}, {-45, 0.2}, {135, 0.2}, {90, 0}};
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.aoaDeg);
         const double aoa = r.aoaDeg * kPi / 180;
         EXPECT_NEAR(LiftCoefficientAt(*world, "Core", aoa, 10), r.cl, 1e-3);

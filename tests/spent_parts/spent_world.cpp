@@ -20,15 +20,16 @@ void SpentWorld::Load(const std::vector<Ship> &ships) {
     for (const Ship &s : ships) {
         // 400 km circular orbit: nothing of the spent parts' behaviour depends on where they fly.
         text << s.name << ":" << s.className << "\n"
-             << "  STATUS Orbiting Earth\n  RPOS 6771010 0 0\n  RVEL 0 0 7672.6\n  AROT 0 0 0\n  VROT 0 0 0\n";
+             << "  STATUS Orbiting Earth\n  RPOS 6771010 0 0\n  RVEL 0 0 7672.6\n"
+             << "  AROT 0 0 0\n  VROT 0 0 0\n";
         for (const std::string &line : s.lines) text << "  " << line << "\n";
         text << "END\n";
     }
     text << "END_SHIPS\n";
 
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       (std::string("spent_") + test->name() + "_" + std::to_string(getpid()) + ".scn");
+    const std::string file = std::string("spent_") + test->name() + "_" + std::to_string(getpid()) + ".scn";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / file;
     std::ofstream(path) << text.str();
     std::string error;
     const bool loaded = world->LoadScenario(path.string(), error);

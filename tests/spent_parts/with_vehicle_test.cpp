@@ -46,7 +46,9 @@ TEST_F(WithVehicleTest, BoosterSeparationsMakeSpentBoostersOfTheBoosterModule) {
         const char *operation;
         size_t boosters;
     };
-    for (const Case &c : {Case{"vireo9_s37", "SeparateBoosterGroup1", 3}, Case{"vireo4_two", "SeparateAllBoosters", 4}}) {
+    const Case cases[] = {{"vireo9_s37", "SeparateBoosterGroup1", 3},
+                          {"vireo4_two", "SeparateAllBoosters", 4}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.build);
         world.reset();  // a fresh world per build: one world at a time
         SetUp();

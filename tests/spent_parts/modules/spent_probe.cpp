@@ -16,8 +16,9 @@ public:
         VESSEL *stage = oapiGetVesselInterface(oapiGetVesselByName(kWatched));
         if (!stage) return;
         char line[256];
+        const unsigned pitchUp = stage->GetGroupThrusterCount(THGROUP_ATT_PITCHUP);
         std::snprintf(line, sizeof line, "probe t %.3f %s spin %.6f pitchup %u", simt, kWatched,
-                      stage->GetAnimation(0), static_cast<unsigned>(stage->GetGroupThrusterCount(THGROUP_ATT_PITCHUP)));
+                      stage->GetAnimation(0), pitchUp);
         oapiWriteLog(line);
     }
 };
