@@ -1,5 +1,6 @@
 // Vessel lifecycle: the order of the module callbacks, creation during a run, deferred deletion and
 // stale handles, and what the host does with a class or module it cannot use.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host_test_support.h"
@@ -163,4 +164,23 @@ TEST(HostLifecycle, ClassFileItemsAreCutAndMalformedNumbersLogged) {
     bool logged = false;
     for (const vhost::Event &e : EventsOf(*w, "log")) logged |= e.text.find("malformed value \"2.5x\" of item Flag") == 0;
     EXPECT_TRUE(logged);
+}
+
+TEST(HostLifecycle, ModuleGlueReportsItsVersionDate) {
+    EXPECT_EQ(Date2Int("Aug 28 2016"), 20160828);
+    for (const char *bad : {"", "Aug 28", "Foo 28 2016", "Aug 32 2016", "Aug 28 2016 x", "28 Aug 2016"})
+        EXPECT_EQ(Date2Int(bad), 0) << bad;
+    auto w = MakeWorld();
+    ASSERT_NE(w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))), nullptr);
+    // The module is loaded now; look up its glue exports.
+    std::string path = std::string(VIREO_HOST_ROOT) + "/Modules/hosttest.so";
+    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto version = reinterpret_cast<int (*)()>(dlsym(lib, "GetModuleVersion"));
+    auto date = reinterpret_cast<const char *(*)()>(dlsym(lib, "ModuleDate"));
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(version(), 20160828);
+    EXPECT_NE(Date2Int(date()), 0) << date();
+    dlclose(lib);
 }
