@@ -17,7 +17,7 @@ public:
         SetSize(10);
         SetPMI(_V(10, 10, 2));
         tank = CreatePropellantResource(kTankMax_kg, propellant);
-        THRUSTER_HANDLE engine = CreateThruster(_V(0, 0, -5), _V(0, 0, 1), kThrust_N, tank, 3000);
+        THRUSTER_HANDLE engine = CreateThruster(_V(0, 0, -5), _V(0, 0, 1), kThrust_N, tank, 3000, 3000);
         CreateThrusterGroup(&engine, 1, THGROUP_MAIN);
         CreateAttachment(true, _V(0, 0, -5), _V(0, 0, -1), _V(0, 1, 0), "LP");
     }
