@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace pad_test {
 
 namespace {
@@ -35,10 +37,15 @@ std::string ScenarioFor(const PadScene &scene) {
 }
 
 void Load(vhost::HostWorld &w, const PadScene &scene) {
-    const std::string path = ::testing::TempDir() + "/pad_scene.scn";
+    // Tests run in parallel processes: each writes its own file.
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "/pad_" + test->test_suite_name() + "_" + test->name() + "_" +
+                             std::to_string(getpid()) + ".scn";
     std::ofstream(path) << ScenarioFor(scene);
     std::string error;
-    ASSERT_TRUE(w.LoadScenario(path, error)) << error;
+    const bool loaded = w.LoadScenario(path, error);
+    std::remove(path.c_str());
+    ASSERT_TRUE(loaded) << error;
 }
 
 void SetMainLevel(vhost::HostWorld &w, const std::string &rocket, double level) {
