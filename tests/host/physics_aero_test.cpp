@@ -35,7 +35,7 @@ TEST(PhysicsAero, VerticalAirfoilLiftAcrossFlowDragAlongItMomentAboutX) {
     VECTOR3 airspeed = _V(0, -std::sin(alpha), std::cos(alpha)) * speed;
     vhost::AtmosphereState air = vhost::StandardAtmosphere(0.0);
     const double chord = 2.0, area = 10.0;  // m, m^2
-    vhost::AirfoilSpec foil{LIFT_VERTICAL, _V(0, 0, -5), CoeffProbe::Func, chord, area};
+    vhost::AirfoilGeometry foil{LIFT_VERTICAL, _V(0, 0, -5), CoeffProbe::Func, chord, area};
     vhost::AeroLoads loads;
     vhost::AddAirfoilLoads(foil, airspeed, air, loads);
 
@@ -57,7 +57,7 @@ TEST(PhysicsAero, VerticalAirfoilLiftAcrossFlowDragAlongItMomentAboutX) {
 }
 
 TEST(PhysicsAero, NoAirNoLoads) {
-    vhost::AirfoilSpec foil{LIFT_VERTICAL, _V(0, 0, 0), CoeffProbe::Func, 1.0, 1.0};
+    vhost::AirfoilGeometry foil{LIFT_VERTICAL, _V(0, 0, 0), CoeffProbe::Func, 1.0, 1.0};
     vhost::AeroLoads loads;
     vhost::AddAirfoilLoads(foil, _V(0, 0, 0), vhost::StandardAtmosphere(0.0), loads);
     EXPECT_EQ(length(loads.lift) + length(loads.drag) + length(loads.torque), 0.0);

@@ -20,7 +20,7 @@ double AngleOfAttack(const VECTOR3 &airspeed) { return std::atan2(-airspeed.y, a
 
 double SlipAngle(const VECTOR3 &airspeed) { return std::atan2(-airspeed.x, airspeed.z); }
 
-void AddAirfoilLoads(const AirfoilSpec &foil, const VECTOR3 &airspeed, const AtmosphereState &air,
+void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed, const AtmosphereState &air,
                      AeroLoads &loads) {
     double speed = length(airspeed);
     if (speed == 0.0 || air.density <= 0.0 || !foil.coeff) return;

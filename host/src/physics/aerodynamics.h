@@ -11,7 +11,7 @@ OAPIFUNC double AngleOfAttack(const VECTOR3 &airspeed);
 // Slip angle (rad): the same angle in the vessel's x-z plane.
 OAPIFUNC double SlipAngle(const VECTOR3 &airspeed);
 
-struct AirfoilSpec {
+struct AirfoilGeometry {
     int orientation;         // AIRFOIL_ORIENTATION
     VECTOR3 ref;             // point of action, vessel frame, m
     AirfoilCoeffFunc coeff;  // the module's coefficient function
@@ -29,8 +29,8 @@ struct AeroLoads {
 // Adds one airfoil's lift (q S cl across the airflow in the airfoil's plane), drag (q S cd along the
 // airflow) and moment (q S c cm about the axis normal to that plane) to `loads`. The coefficient
 // function gets the airfoil's angle, the Mach number and the Reynolds number over the chord.
-OAPIFUNC void AddAirfoilLoads(const AirfoilSpec &foil, const VECTOR3 &airspeed, const AtmosphereState &air,
-                              AeroLoads &loads);
+OAPIFUNC void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed,
+                              const AtmosphereState &air, AeroLoads &loads);
 
 // Torque (N m, vessel frame) with which the air damps a rotation w (rad/s, vessel frame):
 // per axis -rotDrag * (rho / rho0) * I * w |w|, so a coefficient 1 halves a rate of 1 rad/s within

@@ -64,8 +64,8 @@ void StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     AeroLoads aero;
     VECTOR3 airspeed = tmul(s.R, AirVelocity(v));  // vessel frame, m/s
     for (const Airfoil &a : v.airfoils) {
-        AirfoilSpec spec{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
-        AddAirfoilLoads(spec, airspeed, air, aero);
+        AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
+        AddAirfoilLoads(foil, airspeed, air, aero);
     }
     if (!Finite(aero.lift) || !Finite(aero.drag) || !Finite(aero.torque)) return Hold(w, v);
     s.lift = aero.lift;
