@@ -27,6 +27,9 @@ constexpr int BoosterGroupElement(int group) { return kBoosterGroupCount - group
 // Rotation by angle (rad) about a unit axis, right-handed, applied as R x v.
 MATRIX3 AxisRotationMatrix(const VECTOR3 &axis, double angle);
 
+// Level of the high-dynamic-pressure stream at a dynamic pressure (Pa): only in the first stage.
+double HighQStreamLevel(double dynamicPressure, int flightStage);
+
 // Nine-booster builds: azimuth (rad) of booster k in mesh order, and its point at height z (m) below it.
 double NineBoosterAzimuth(int k);
 VECTOR3 NineBoosterPosition(int k, double z);

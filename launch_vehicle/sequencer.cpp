@@ -29,12 +29,13 @@ void LaunchVehicle::clbkPreStep(double, double simdt, double) {
     if constexpr (kThreeStage) RunThirdStageSteps();
 }
 
-void LaunchVehicle::UpdateHighQLevel() {
-    const double q = GetDynPressure();
-    highQLevel = q > kHighQThreshold ? (q - kHighQThreshold) / kHighQSpan : 0.0;
-    if (highQLevel > 1.0) highQLevel = 1.0;
-    if (flightStage != FIRST_STAGE) highQLevel = 0.0;
+double HighQStreamLevel(double dynamicPressure, int flightStage) {
+    if (flightStage != FIRST_STAGE || dynamicPressure <= kHighQThreshold) return 0.0;
+    const double level = (dynamicPressure - kHighQThreshold) / kHighQSpan;
+    return level > 1.0 ? 1.0 : level;
 }
+
+void LaunchVehicle::UpdateHighQLevel() { highQLevel = HighQStreamLevel(GetDynPressure(), flightStage); }
 
 void LaunchVehicle::SwitchAttitudeSet() {
     if (mainEngineLevel == 0.0 && attitudeSet == ENGINE_THRUSTERS) {

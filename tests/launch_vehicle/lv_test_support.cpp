@@ -2,10 +2,15 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace lvtest {
+
+namespace fs = std::filesystem;
 
 // clang-format off
 const BuildRow kBuilds[12] = {
@@ -47,6 +52,9 @@ VESSELSTATUS Free() {
     s.status = 0;
     s.rpos = _V(6671010, 0, 0);
     s.rvel = _V(0, 0, 7730);
+    // Turned and turning, so the vessel frame differs from the global one.
+    s.arot = _V(0.3, -0.5, 1.1);
+    s.vrot = _V(0.01, 0.02, 0.03);
     s.fuel = 1;
     return s;
 }
@@ -65,20 +73,56 @@ Hooks Hooks::For(const std::string &module) {
     return h;
 }
 
-vhost::HostSettings Settings(bool sound, bool graphicsClient) {
+vhost::HostSettings Settings(bool sound, bool graphicsClient, const std::string &root) {
     vhost::HostSettings s;
-    s.root = HostRoot();
+    s.root = root.empty() ? HostRoot() : root;
     s.sound = sound;
     s.graphicsClient = graphicsClient;
     return s;
 }
 
-VehicleWorld::VehicleWorld(const BuildRow &b, const std::string &variant, bool sound, bool graphicsClient,
-                           double latitudeDeg)
-    : world(Settings(sound, graphicsClient)) {
+namespace {
+
+const char *const kPartClasses[] = {
+    "vireo2_srb", "vireo2_core", "vireo2_fair9_1", "vireo2_fair9_2", "vireo2_fair10l_1", "vireo2_fair10l_2",
+    "vireo2_yoyo1", "vireo2_yoyo2",
+};
+
+void WriteFile(const fs::path &p, const std::string &text) {
+    std::ofstream out(p);
+    out << text;
+}
+
+}  // namespace
+
+ShedRoot::ShedRoot() {
+    char tmpl[] = "/tmp/lvtest_root_XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
+    path_ = tmpl;
+    const fs::path root(path_), build(HostRoot());
+    fs::create_directory_symlink(build / "Modules", root / "Modules");
+    fs::create_directory_symlink(build / "Meshes", root / "Meshes");
+    fs::create_directories(root / "Config" / "Vessels" / "Vireo2");
+    fs::create_directories(root / "Scenarios");
+    fs::create_directory_symlink(build / "Config" / "Vessels" / "VireoTest", root / "Config" / "Vessels" / "VireoTest");
+    for (const char *cls : kPartClasses) {
+        WriteFile(root / "Config" / "Vessels" / "Vireo2" / (std::string(cls) + ".cfg"), "Module = lvtest_part\n");
+    }
+    WriteFile(root / "Config" / "Vessels" / "Vireo2" / "vireo2_stg2.cfg", "Module = lvtest_tanks\n");
+}
+
+ShedRoot::~ShedRoot() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+VehicleWorld::VehicleWorld(const BuildRow &b, const WorldOptions &o)
+    : root(o.shedRoot ? std::make_unique<ShedRoot>() : nullptr),
+      world(Settings(o.sound, o.graphicsClient, root ? root->Path() : "")) {
     const std::string module = std::string("lvtest_") + b.module;
-    OBJHANDLE h = world.CreateVessel(name, "VireoTest/" + module + variant, Landed(latitudeDeg));
-    if (!h) throw std::runtime_error("cannot create " + module + variant);
+    OBJHANDLE h = world.CreateVessel(name, "VireoTest/" + module + o.variant, o.free ? Free() : Landed(o.latitudeDeg));
+    if (!h) throw std::runtime_error("cannot create " + module + o.variant);
+    world.SetFocus(name);
     vessel = world.Interface(name);
     hooks = Hooks::For(module);
 }
@@ -96,6 +140,22 @@ std::vector<vhost::Event> VehicleWorld::EventsOf(const std::string &kind, size_t
         if (all[i].kind == kind) out.push_back(all[i]);
     }
     return out;
+}
+
+std::vector<std::string> VehicleWorld::CreatedSince(size_t from) const {
+    std::vector<std::string> names;
+    for (const vhost::Event &e : EventsOf("created", from)) names.push_back(e.vessel);
+    return names;
+}
+
+double HighQLevel(const std::string &module, double dynamicPressure, int flightStage) {
+    const std::string path = HostRoot() + "/Modules/" + module + ".so";
+    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) throw std::runtime_error("cannot open " + path);
+    auto f = reinterpret_cast<double (*)(double, int)>(dlsym(lib, "LvTestHighQLevel"));
+    const double level = f ? f(dynamicPressure, flightStage) : -1.0;
+    dlclose(lib);
+    return level;
 }
 
 std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key) {

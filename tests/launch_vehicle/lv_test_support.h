@@ -2,6 +2,7 @@
 // build's host root, landed and free status records, and the test modules' hooks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ std::string HostRoot();
 VESSELSTATUS Landed(double latitudeDeg = 28.5);
 VESSELSTATUS Free();
 
+// The test module's high-q law: stream level at a dynamic pressure (Pa) in a flight stage.
+double HighQLevel(const std::string &module, double dynamicPressure, int flightStage);
+
 // The hooks of a loaded test module "lvtest_<build>".
 struct Hooks {
     LvTestFieldsFunc fields = nullptr;
@@ -59,10 +63,32 @@ struct Hooks {
     static Hooks For(const std::string &module);
 };
 
-// A world on the host root with one test vehicle of a build, created landed.
+// A host root of its own: the build's modules, meshes and test classes, and the classes of the shed
+// parts bound to test modules (the spent second stage to the two-tank module, every other part to
+// the part module), so separations can be looked at whatever spent-part modules exist.
+class ShedRoot {
+public:
+    ShedRoot();
+    ~ShedRoot();
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct WorldOptions {
+    std::string variant;         // class-file variant: "", "_large", "_noadaptor"
+    bool sound = false;
+    bool graphicsClient = false;
+    bool free = false;           // free flight instead of landed
+    double latitudeDeg = 28.5;   // landed place
+    bool shedRoot = true;        // a ShedRoot instead of the build's root
+};
+
+// A world with one test vehicle of a build.
 struct VehicleWorld {
-    explicit VehicleWorld(const BuildRow &b, const std::string &variant = "", bool sound = false,
-                          bool graphicsClient = false, double latitudeDeg = 28.5);
+    explicit VehicleWorld(const BuildRow &b, const WorldOptions &o = WorldOptions());
+    std::unique_ptr<ShedRoot> root;
     vhost::HostWorld world;
     std::string name = "LV";
     VESSEL *vessel = nullptr;
@@ -74,9 +100,12 @@ struct VehicleWorld {
     bool Call(const char *op) const { return hooks.call(vessel, op); }
     // Events of a kind since the given index of the log.
     std::vector<vhost::Event> EventsOf(const std::string &kind, size_t from = 0) const;
+    // Names of the vessels created since the given index of the log, in order.
+    std::vector<std::string> CreatedSince(size_t from) const;
+    size_t LogSize() const { return world.Events().size(); }
 };
 
-vhost::HostSettings Settings(bool sound = false, bool graphicsClient = false);
+vhost::HostSettings Settings(bool sound = false, bool graphicsClient = false, const std::string &root = "");
 
 // The text of a vehicle's scenario line with this key in the world's saved scenario, "" when absent.
 std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key);

@@ -372,7 +372,9 @@ TEST(LaunchVehicleSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
                                   gc ? "Vireo2/vireo2_srb_smoke" : "Contrail1"};
         for (const BuildRow &b : kBuilds) {
             SCOPED_TRACE(std::string(b.module) + (gc ? " with graphics client" : " without graphics client"));
-            VehicleWorld w(b, "", false, gc);
+            WorldOptions o;
+            o.graphicsClient = gc;
+            VehicleWorld w(b, o);
             const vhost::VesselView v = w.View();
             ASSERT_EQ(v.streams.size(), 2u + 2u * b.boosters);
             EXPECT_TRUE(v.streams[0].hasLevel);
@@ -407,7 +409,9 @@ TEST(LaunchVehicleSetup, LargeFairingAndAdaptorVariants) {
     for (const BuildRow &b : kBuilds) {
         SCOPED_TRACE(b.module);
         {
-            VehicleWorld w(b, "_large");
+            WorldOptions o;
+            o.variant = "_large";
+            VehicleWorld w(b, o);
             std::vector<MeshWant> want = ExpectedMeshes(b, true);
             want.push_back({"Vireo2/vireo2_adaptor", _V(0, 0, PayloadZ(b))});
             ExpectMeshes(w.View(), want, std::string(b.module) + " large");
@@ -422,7 +426,9 @@ TEST(LaunchVehicleSetup, LargeFairingAndAdaptorVariants) {
             EXPECT_EQ(static_cast<int>(w.View().meshes.size()) - 1, adaptorIndex);
         }
         {
-            VehicleWorld w(b, "_noadaptor");
+            WorldOptions o;
+            o.variant = "_noadaptor";
+            VehicleWorld w(b, o);
             std::vector<MeshWant> want = ExpectedMeshes(b, false);
             if (!ThreeStage(b)) want.push_back({"Vireo2/vireo2_adaptor_missing", _V(0, 0, PayloadZ(b))});
             ExpectMeshes(w.View(), want, std::string(b.module) + " missing adaptor");

@@ -143,3 +143,7 @@ DLLCLBK bool LvTestCall(VESSEL *v, const char *op) {
     }
     return false;
 }
+
+DLLCLBK double LvTestHighQLevel(double dynamicPressure, int flightStage) {
+    return HighQStreamLevel(dynamicPressure, flightStage);
+}
