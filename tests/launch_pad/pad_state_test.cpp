@@ -1,0 +1,154 @@
+// The pad's scenario lines "UMB", "TOWER" and "TIMR": what a new pad saves, how lines are recognised
+// and read back (short lines, case, longer keys, values out of range), and the animations after loading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "pad_test_support.h"
+
+using namespace pad_test;
+
+namespace {
+
+struct Saved {
+    std::string umb, tower, timr;
+};
+
+Saved SavedState(vhost::HostWorld &w) { return {SavedLine(w, "UMB"), SavedLine(w, "TOWER"), SavedLine(w, "TIMR")}; }
+
+int UnknownLineLogs(const vhost::HostWorld &w) {
+    return static_cast<int>(std::count_if(w.Events().begin(), w.Events().end(), [](const vhost::Event &e) {
+        return e.text.find("unknown line") != std::string::npos;
+    }));
+}
+
+// The pad's block of the saved scenario, line by line.
+std::vector<std::string> PadBlock(vhost::HostWorld &w) {
+    std::istringstream text(w.ScenarioText());
+    std::vector<std::string> block;
+    std::string line;
+    bool in = false;
+    while (std::getline(text, line)) {
+        if (line.rfind(std::string(kPad) + ":", 0) == 0) in = true;
+        if (!in) continue;
+        if (line == "END") break;
+        block.push_back(line);
+    }
+    return block;
+}
+
+}  // namespace
+
+// After set-up everything is at rest; the pad's lines follow the host's own, in this order.
+TEST(PadState, NewPadSavesItsLinesAfterTheHostsLines) {
+    auto w = MakeWorld();
+    Load(*w, PadScene{});
+    const std::vector<std::string> block = PadBlock(*w);
+    ASSERT_GE(block.size(), 5u);
+    EXPECT_EQ(block[block.size() - 3], "  UMB 0 0.0000 0 0.0000");
+    EXPECT_EQ(block[block.size() - 2], "  TOWER 0 0.0000 0 0.0000");
+    EXPECT_EQ(block[block.size() - 1], "  TIMR 0 0.0000");
+    EXPECT_NE(std::find(block.begin(), block.end(), "  STATUS Landed Earth"), block.end());
+}
+
+TEST(PadState, LinesReadBack) {
+    struct Row {
+        const char *name;
+        const char *lines;
+        Saved saved;
+        std::vector<double> animations;  // arm A, tower A, arm B, tower B right after loading
+    };
+    const Row rows[] = {
+        {"all three", "  UMB 1 0.25 2 0.75\n  TOWER 3 0.5 1 0.125\n  TIMR 1 12.5\n",
+         {"1 0.2500 2 0.7500", "3 0.5000 1 0.1250", "1 12.5000"}, {0.25, 0.5, 0.75, 0.125}},
+        {"keys in any case", "  umb 2 1 3 0.5\n  Tower 2 1 0 0\n  timr 1 3\n",
+         {"2 1.0000 3 0.5000", "2 1.0000 0 0.0000", "1 3.0000"}, {1, 1, 0.5, 0}},
+        {"short lines keep the rest", "  TOWER 1 0.5 2 0.75\n  TOWER 3\n  UMB 2\n  TIMR 1\n",
+         {"2 0.0000 0 0.0000", "3 0.5000 2 0.7500", "1 0.0000"}, {0, 0.5, 0, 0.75}},
+        {"a key alone", "  UMB\n  TIMR\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}, {0, 0, 0, 0}},
+        {"longer keys are the pad's", "  UMB1 0.5 3 0.5\n  TOWERS 1 0.5 1 0.5\n  TIMRX 1 5\n",
+         {"1 0.5000 3 0.5000", "0 0.0000 0 0.0000", "0 0.0000"}, {0.5, 0, 0.5, 0}},
+        {"statuses outside the four", "  UMB -7 0.5 9 0.5\n  TOWER 4 0.3 -1 0.6\n",
+         {"-7 0.5000 9 0.5000", "4 0.3000 -1 0.6000", "0 0.0000"}, {0.5, 0.3, 0.5, 0.6}},
+        {"the last line wins", "  TIMR 1 5\n  TIMR 0 7\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 7.0000"},
+         {0, 0, 0, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto w = MakeWorld();
+        Load(*w, PadScene{"", "", row.lines});
+        const Saved saved = SavedState(*w);
+        EXPECT_EQ(saved.umb, row.saved.umb);
+        EXPECT_EQ(saved.tower, row.saved.tower);
+        EXPECT_EQ(saved.timr, row.saved.timr);
+        EXPECT_EQ(AnimationStates(w->View(kPad)), row.animations);
+        EXPECT_EQ(UnknownLineLogs(*w), 0);
+    }
+}
+
+// Values are bounded as they are read: positions to 0..1, the timer to 0..1e6 s, statuses to the int
+// range, the flag to 0 or 1; a value that is not a finite number ends the line.
+TEST(PadState, ValuesAreBoundedWhenRead) {
+    struct Row {
+        const char *lines;
+        Saved saved;
+    };
+    const Row rows[] = {
+        {"  UMB 1 1.5 3 -0.5\n", {"1 1.0000 3 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
+        {"  TOWER 99999999999 5e300 -99999999999 0.5\n",
+         {"0 0.0000 0 0.0000", "2147483647 1.0000 -2147483648 0.5000", "0 0.0000"}},
+        {"  TIMR 1 1e300\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "1 1000000.0000"}},
+        {"  TIMR 2 -5\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
+        {"  TIMR 1 nan\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "1 0.0000"}},
+        {"  UMB 1 inf 2 0.5\n", {"1 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.lines);
+        auto w = MakeWorld();
+        Load(*w, PadScene{"", "", row.lines});
+        const Saved saved = SavedState(*w);
+        EXPECT_EQ(saved.umb, row.saved.umb);
+        EXPECT_EQ(saved.tower, row.saved.tower);
+        EXPECT_EQ(saved.timr, row.saved.timr);
+    }
+}
+
+// Lines of other keys go to the host, which still places the pad; a saved pad reads back the same.
+TEST(PadState, OtherLinesGoToTheHostAndASavedPadReadsBack) {
+    auto w = MakeWorld();
+    Load(*w, PadScene{"", "", "  UMB 2 1 3 0.6\n  TOWER 1 0.5 0 0\n  TIMR 1 42.25\n  NOSUCHKEY 1\n"});
+    EXPECT_EQ(UnknownLineLogs(*w), 1);
+    EXPECT_EQ(w->View(kPad).status, 1);
+    const std::string text = w->ScenarioText();
+    const Saved first = SavedState(*w);
+
+    w.reset();
+    w = MakeWorld();
+    const std::string path = ::testing::TempDir() + "/pad_saved_" + std::to_string(::getpid()) + ".scn";
+    std::ofstream(path) << text;
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(path, error)) << error;
+    std::remove(path.c_str());
+    const Saved again = SavedState(*w);
+    EXPECT_EQ(again.umb, first.umb);
+    EXPECT_EQ(again.tower, first.tower);
+    EXPECT_EQ(again.timr, "1 42.2500");
+    EXPECT_EQ(again.tower, "1 0.5000 0 0.0000");
+}
+
+// A tower restored while opening rolls on from where it stood: open once it passes 1 after 50 s.
+TEST(PadState, RestoredTowerRollsOn) {
+    auto w = MakeWorld();
+    Load(*w, PadScene{"", "", "  TOWER 1 0.5 0 0\n"});
+    for (int i = 0; i < 49; ++i) w->Step(1.0);
+    EXPECT_EQ(SavedLine(*w, "TOWER"), "1 0.9900 0 0.0000");
+    w->Step(1.0);
+    w->Step(1.0);
+    EXPECT_EQ(SavedLine(*w, "TOWER"), "2 1.0000 0 0.0000");
+    EXPECT_EQ(AnimationStates(w->View(kPad))[3], 0);
+}
