@@ -21,6 +21,13 @@ struct Saved {
 
 Saved SavedState(vhost::HostWorld &w) { return {SavedLine(w, "UMB"), SavedLine(w, "TOWER"), SavedLine(w, "TIMR")}; }
 
+void ExpectSaved(vhost::HostWorld &w, const Saved &expected) {
+    const Saved saved = SavedState(w);
+    EXPECT_EQ(saved.umb, expected.umb);
+    EXPECT_EQ(saved.tower, expected.tower);
+    EXPECT_EQ(saved.timr, expected.timr);
+}
+
 int UnknownLineLogs(const vhost::HostWorld &w) {
     return static_cast<int>(std::count_if(w.Events().begin(), w.Events().end(), [](const vhost::Event &e) {
         return e.text.find("unknown line") != std::string::npos;
@@ -82,10 +89,7 @@ TEST(PadState, LinesReadBack) {
         SCOPED_TRACE(row.name);
         auto w = MakeWorld();
         Load(*w, PadScene{"", "", row.lines});
-        const Saved saved = SavedState(*w);
-        EXPECT_EQ(saved.umb, row.saved.umb);
-        EXPECT_EQ(saved.tower, row.saved.tower);
-        EXPECT_EQ(saved.timr, row.saved.timr);
+        ExpectSaved(*w, row.saved);
         EXPECT_EQ(AnimationStates(w->View(kPad)), row.animations);
         EXPECT_EQ(UnknownLineLogs(*w), 0);
     }
@@ -111,10 +115,7 @@ TEST(PadState, ValuesAreBoundedWhenRead) {
         SCOPED_TRACE(row.lines);
         auto w = MakeWorld();
         Load(*w, PadScene{"", "", row.lines});
-        const Saved saved = SavedState(*w);
-        EXPECT_EQ(saved.umb, row.saved.umb);
-        EXPECT_EQ(saved.tower, row.saved.tower);
-        EXPECT_EQ(saved.timr, row.saved.timr);
+        ExpectSaved(*w, row.saved);
     }
 }
 
@@ -134,11 +135,9 @@ TEST(PadState, OtherLinesGoToTheHostAndASavedPadReadsBack) {
     std::string error;
     ASSERT_TRUE(w->LoadScenario(path, error)) << error;
     std::remove(path.c_str());
-    const Saved again = SavedState(*w);
-    EXPECT_EQ(again.umb, first.umb);
-    EXPECT_EQ(again.tower, first.tower);
-    EXPECT_EQ(again.timr, "1 42.2500");
-    EXPECT_EQ(again.tower, "1 0.5000 0 0.0000");
+    ExpectSaved(*w, first);
+    EXPECT_EQ(first.timr, "1 42.2500");
+    EXPECT_EQ(first.tower, "1 0.5000 0 0.0000");
 }
 
 // A tower restored while opening rolls on from where it stood: open once it passes 1 after 50 s.
