@@ -109,6 +109,13 @@ private:
     void SetStageHull(double size, const VECTOR3 &pmi, const VECTOR3 &crossSections, double touchdownZ);
     void CreateStageAirfoils(double chord, double area);
 
+    // Spin table, third stage and yo-yo despin (spin_table.cpp)
+    void ApplySpinPhase();
+    void SpinTableStep();
+    void SetSpinRocketLevels(double level);
+    void ThirdStageStep();
+    void YoyoStep();
+
     // Scenario state (scenario_state.cpp)
     bool ReadScenarioLine(const char *line);
     void RemoveShedMeshes();

@@ -84,6 +84,3 @@ void LaunchVehicle::UpdateEngineLight() {
         engineLight->Activate(false);
     }
 }
-
-// Filled by the spin-table work: the spin-table step, the third-stage step and the yo-yo step.
-void LaunchVehicle::RunThirdStageSteps() {}

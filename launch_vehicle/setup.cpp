@@ -193,9 +193,6 @@ void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
     }
 }
 
-// Filled by the spin-table work; its place in the set-up is after the meshes.
-void LaunchVehicle::DefineAnimations() {}
-
 void LaunchVehicle::CreateTanks() {
     coreTank = CreatePropellantResource(kCoreTankMass, kCoreTankMass, 1.0);
     CreateSecondStageTanks(*this, SecondStage());

@@ -177,9 +177,9 @@ TEST(LaunchVehicleSetup, FieldDefaultsAfterClassSetup) {
         EXPECT_EQ(f.spinRate, 0.0);
         EXPECT_EQ(f.spinState, 0);
         EXPECT_EQ(f.yoyoState, 0);
-        // The animation components stay null until the spin-table animations exist.
-        EXPECT_EQ(f.spinComponentCount, 0);
-        EXPECT_EQ(f.yoyoComponentCount, 0);
+        // Three spin components without an adaptor, and the three yo-yo ones, in the three-stage builds.
+        EXPECT_EQ(f.spinComponentCount, ThreeStage(b) ? 3 : 0);
+        EXPECT_EQ(f.yoyoComponentCount, ThreeStage(b) ? 3 : 0);
         if (ThreeStage(b)) {
             // Spin-rocket positions and directions exactly as created.
             for (int i = 0; i < 8; ++i) {

@@ -1,0 +1,160 @@
+// Spin table, third-stage burn and yo-yo despin of the three-stage builds: the two animations, the
+// table turning the payload points and spin-rocket frames, and the three steps at the end of the frame.
+#include <cmath>
+
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kSpinRateLimit = 0.25;       // rev/s, table rate once spun up
+constexpr double kSpinAcceleration = 0.0625;  // rev/s^2 while spinning up
+constexpr double kYoyoDeploymentRate = 0.25;  // deployment animation per second: 4 s in all
+constexpr double kYoyoDespinFraction = 0.22;  // of pi/2 rad/s taken off the roll rate per second of deployment
+constexpr UINT kMaxAdaptorGroups = 10;
+
+// Group lists of the animation components; the host keeps pointers to them, so they live as long as
+// the module. Motor and adaptor spin the first n groups of kLeadingGroups.
+UINT kLeadingGroups[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+UINT kSecondStageSpinGroups[3] = {0, 2, 3};
+UINT kYoyoScaleGroup[1] = {1};
+UINT kYoyoFirstTranslationGroup[1] = {2};
+UINT kYoyoSecondTranslationGroup[1] = {0};
+constexpr UINT kStowedYoyoGroupCount = 3;  // groups 0..2 of the stowed yo-yo mesh
+
+const VECTOR3 kOrigin = _V(0, 0, 0);
+const VECTOR3 kSpinAxis = _V(0, 0, -1);  // the table turns about -z
+const VECTOR3 kYoyoStretch = _V(1, 7.752, 1);
+constexpr double kYoyoTravel = 3.484;  // m along y at full deployment
+// Single precision, as the rotation component takes its angle.
+const float kFullTurn = static_cast<float>(360.0 * RAD);
+
+static_assert(kConfig.motorSpinGroupCount <= 13, "kLeadingGroups covers the motor's spin groups");
+
+// Whole turns are taken off above 1; exactly 1 stays.
+double WrapPhase(double phase) { return phase > 1.0 ? phase - std::floor(phase) : phase; }
+
+}  // namespace
+
+void LaunchVehicle::DefineAnimations() {
+    if constexpr (kThreeStage) {
+        spinAnim = CreateAnimation(0.0);
+        spinComponents[0] = new MGROUP_ROTATE(0, kSecondStageSpinGroups, 3, kOrigin, kSpinAxis, kFullTurn);
+        spinComponents[1] = new MGROUP_ROTATE(kConfig.thirdStageMeshIndex, kLeadingGroups,
+                                              kConfig.motorSpinGroupCount, kOrigin, kSpinAxis, kFullTurn);
+        spinComponents[2] = new MGROUP_ROTATE(kConfig.yoyoMeshIndex, kLeadingGroups, kStowedYoyoGroupCount,
+                                              kOrigin, kSpinAxis, kFullTurn);
+        if (adaptorLoaded) {
+            UINT groups = static_cast<UINT>(oapiMeshGroupCount(adaptorMesh));
+            if (groups > kMaxAdaptorGroups) groups = kMaxAdaptorGroups;
+            spinComponents[3] = new MGROUP_ROTATE(kConfig.adaptorMeshIndex, kLeadingGroups, groups, kOrigin,
+                                                  kSpinAxis, kFullTurn);
+        }
+        for (MGROUP_ROTATE *c : spinComponents) {
+            if (c) AddAnimationComponent(spinAnim, 0.0, 1.0, c);
+        }
+
+        // Added scale first; held as the two translations, then the scale, the order they are freed in.
+        yoyoAnim = CreateAnimation(0.0);
+        yoyoComponents[2] = new MGROUP_SCALE(kConfig.yoyoMeshIndex, kYoyoScaleGroup, 1, kOrigin, kYoyoStretch);
+        yoyoComponents[0] =
+            new MGROUP_TRANSLATE(kConfig.yoyoMeshIndex, kYoyoFirstTranslationGroup, 1, _V(0, kYoyoTravel, 0));
+        yoyoComponents[1] =
+            new MGROUP_TRANSLATE(kConfig.yoyoMeshIndex, kYoyoSecondTranslationGroup, 1, _V(0, -kYoyoTravel, 0));
+        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[2]);
+        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[0]);
+        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[1]);
+    }
+}
+
+void LaunchVehicle::ApplySpinPhase() {
+    const double a = spinPhase * kTwoPi;
+    // At phase 0 this is the rotation the points were created with.
+    for (ATTACHMENTHANDLE point : payloadAttachments) {
+        SetAttachmentParams(point, PayloadAttachOffset, _V(0, 0, 1), _V(std::sin(a), std::cos(a), 0));
+    }
+    // Once spun up the rockets are off, and keep the frames they last had.
+    if (spinState != SPINNING_UP) return;
+    const MATRIX3 r = AxisRotationMatrix(_V(0, 0, 1), -a);
+    for (int i = 0; i < 8; ++i) {
+        SetThrusterRef(spinRockets[i], mul(r, spinRocketRefs[i]));
+        SetThrusterDir(spinRockets[i], mul(r, spinRocketDirs[i]));
+    }
+}
+
+void LaunchVehicle::RunThirdStageSteps() {
+    // Burn-out and deployment may fall in the same frame.
+    SpinTableStep();
+    ThirdStageStep();
+    YoyoStep();
+}
+
+void LaunchVehicle::SpinTableStep() {
+    const double dt = lastSimdt;
+    if (spinState == SPINNING_UP) {
+        spinRate += kSpinAcceleration * dt;
+        if (spinRate > kSpinRateLimit) {
+            spinRate = kSpinRateLimit;
+            spinState = SPINNING;
+        }
+        spinPhase = WrapPhase(spinPhase + dt * spinRate);
+        SetSpinRocketLevels(1.0);
+        ApplySpinPhase();
+        SetAnimation(spinAnim, spinPhase);
+    } else if (spinState == SPINNING) {
+        spinRate = kSpinRateLimit;
+        if (1.0 - spinPhase < kSpinRateLimit * dt) {
+            // The turn completes within this frame: the table stops square and the stage goes.
+            spinState = SPIN_SEPARATED;
+            spinPhase = 0.0;
+            ApplySpinPhase();
+            SetAnimation(spinAnim, 0.0);
+            JettisonSecondStage();
+        } else {
+            spinPhase = WrapPhase(spinPhase + kSpinRateLimit * dt);
+            ApplySpinPhase();
+            SetAnimation(spinAnim, spinPhase);
+        }
+        SetSpinRocketLevels(0.0);
+    }
+}
+
+void LaunchVehicle::SetSpinRocketLevels(double level) {
+    for (THRUSTER_HANDLE rocket : spinRockets) SetThrusterLevel(rocket, level);
+}
+
+void LaunchVehicle::ThirdStageStep() {
+    if constexpr (!kThreeStage) return;
+    THRUSTER_HANDLE motor = stageEngines[kStageCount - 1];  // the third-stage motor
+    // The weights are gone once released: a later throttle-up of the burnt-out motor must not release
+    // them a second time.
+    if (flightStage == THIRD_STAGE && GetThrusterLevel(motor) > 0.0 && yoyoState != YOYO_RELEASED) {
+        yoyoState = MOTOR_BURNING;
+    }
+    if (yoyoState != MOTOR_BURNING) return;
+    // A solid motor: once lit it burns at full level until its tank is empty.
+    SetThrusterLevel(motor, 1.0);
+    if (GetPropellantMass(thirdStageTank) == 0.0) {
+        SetThrusterLevel(motor, 0.0);
+        yoyoState = YOYO_DEPLOYING;
+    }
+}
+
+void LaunchVehicle::YoyoStep() {
+    if (yoyoState != YOYO_DEPLOYING) return;
+    const double dt = lastSimdt;
+    yoyoDeployment += kYoyoDeploymentRate * dt;
+    if (yoyoDeployment > 1.0) {
+        yoyoDeployment = 1.0;
+        SetAnimation(yoyoAnim, 1.0);
+        ReleaseYoyos();
+        yoyoState = YOYO_RELEASED;
+        return;
+    }
+    VECTOR3 w;
+    GetAngularVel(w);
+    w.z -= dt * kYoyoDespinFraction * kHalfPi;
+    SetAngularVel(w);
+    SetAnimation(yoyoAnim, yoyoDeployment);
+}
