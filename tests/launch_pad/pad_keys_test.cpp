@@ -8,7 +8,9 @@ using namespace pad_test;
 
 namespace {
 
-std::string ScenarioStatuses(vhost::HostWorld &w) { return SavedLine(w, "UMB") + " | " + SavedLine(w, "TOWER"); }
+std::string ScenarioStatuses(vhost::HostWorld &w) {
+    return SavedLine(w, "UMB") + " | " + SavedLine(w, "TOWER");
+}
 
 }  // namespace
 

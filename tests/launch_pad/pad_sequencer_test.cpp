@@ -15,7 +15,9 @@ constexpr const char *kRising = "PadTest/rising_rocket";
 constexpr const char *kHeld = "PadTest/held_rocket";
 constexpr const char *kDry = "PadTest/dry_rocket";
 
-bool Standing(const vhost::HostWorld &w, const char *point) { return !Point(w.View(kPad), point).attached.empty(); }
+bool Standing(const vhost::HostWorld &w, const char *point) {
+    return !Point(w.View(kPad), point).attached.empty();
+}
 
 double MainLevel(const std::string &rocket) {
     ENGINESTATUS es;

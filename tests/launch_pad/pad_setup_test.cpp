@@ -136,14 +136,16 @@ TEST(PadSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
         auto w = MakeWorld(row.client);
         const vhost::VesselView pad = LoadedPad(*w);
 
-        const auto notFound = std::count_if(w->Events().begin(), w->Events().end(), [](const vhost::Event &e) {
-            return e.kind == "log" && e.text == "gcAPI: [Graphics Client Not Found]";
-        });
+        const auto notFound =
+            std::count_if(w->Events().begin(), w->Events().end(), [](const vhost::Event &e) {
+                return e.kind == "log" && e.text == "gcAPI: [Graphics Client Not Found]";
+            });
         EXPECT_EQ(notFound, row.client ? 0 : 1);
 
         ASSERT_EQ(pad.streams.size(), 4u);
         const int thruster[4] = {VENT_B, VENT_A, SMOKE_B, SMOKE_A};
-        const VECTOR3 pos[4] = {_V(1.27, 25.08, 0), _V(-180.265, 25.08, 0), _V(0, -2, 0), _V(-181.535, -2, 0)};
+        const VECTOR3 pos[4] = {_V(1.27, 25.08, 0), _V(-180.265, 25.08, 0), _V(0, -2, 0),
+                                _V(-181.535, -2, 0)};
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE("stream " + std::to_string(i));
             const vhost::StreamRecord &s = pad.streams[i];

@@ -19,7 +19,9 @@ struct Saved {
     std::string umb, tower, timr;
 };
 
-Saved SavedState(vhost::HostWorld &w) { return {SavedLine(w, "UMB"), SavedLine(w, "TOWER"), SavedLine(w, "TIMR")}; }
+Saved SavedState(vhost::HostWorld &w) {
+    return {SavedLine(w, "UMB"), SavedLine(w, "TOWER"), SavedLine(w, "TIMR")};
+}
 
 void ExpectSaved(vhost::HostWorld &w, const Saved &expected) {
     const Saved saved = SavedState(w);
@@ -77,13 +79,14 @@ TEST(PadState, LinesReadBack) {
          {"2 1.0000 3 0.5000", "2 1.0000 0 0.0000", "1 3.0000"}, {1, 1, 0.5, 0}},
         {"short lines keep the rest", "  TOWER 1 0.5 2 0.75\n  TOWER 3\n  UMB 2\n  TIMR 1\n",
          {"2 0.0000 0 0.0000", "3 0.5000 2 0.7500", "1 0.0000"}, {0, 0.5, 0, 0.75}},
-        {"a key alone", "  UMB\n  TIMR\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}, {0, 0, 0, 0}},
+        {"a key alone", "  UMB\n  TIMR\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"},
+         {0, 0, 0, 0}},
         {"longer keys are the pad's", "  UMB1 0.5 3 0.5\n  TOWERS 1 0.5 1 0.5\n  TIMRX 1 5\n",
          {"1 0.5000 3 0.5000", "0 0.0000 0 0.0000", "0 0.0000"}, {0.5, 0, 0.5, 0}},
         {"statuses outside the four", "  UMB -7 0.5 9 0.5\n  TOWER 4 0.3 -1 0.6\n",
          {"-7 0.5000 9 0.5000", "4 0.3000 -1 0.6000", "0 0.0000"}, {0.5, 0.3, 0.5, 0.6}},
-        {"the last line wins", "  TIMR 1 5\n  TIMR 0 7\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 7.0000"},
-         {0, 0, 0, 0}},
+        {"the last line wins", "  TIMR 1 5\n  TIMR 0 7\n",
+         {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 7.0000"}, {0, 0, 0, 0}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -30,17 +30,19 @@ std::unique_ptr<vhost::HostWorld> MakeWorld(bool graphicsClient) {
 std::string ScenarioFor(const PadScene &scene) {
     char date[64];
     std::snprintf(date, sizeof date, "%.6f", scene.mjd);
-    return std::string("BEGIN_DESC\nLaunch pad test\nEND_DESC\n\nBEGIN_ENVIRONMENT\n  System Sol\n  Date MJD ") +
-           date + "\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " + kPad + "\nEND_FOCUS\n\nBEGIN_SHIPS\n" + kPad +
-           ":bastion\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n" + scene.padLines + "END\n" +
-           RocketBlock("RocketA", scene.classA, 0) + RocketBlock("RocketB", scene.classB, 1) + "END_SHIPS\n";
+    return std::string("BEGIN_DESC\nLaunch pad test\nEND_DESC\n\n") +
+           "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD " + date + "\nEND_ENVIRONMENT\n\n" +
+           "BEGIN_FOCUS\n  Ship " + kPad + "\nEND_FOCUS\n\n" +
+           "BEGIN_SHIPS\n" + kPad + ":bastion\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n" +
+           scene.padLines + "END\n" + RocketBlock("RocketA", scene.classA, 0) +
+           RocketBlock("RocketB", scene.classB, 1) + "END_SHIPS\n";
 }
 
 void Load(vhost::HostWorld &w, const PadScene &scene) {
     // Tests run in parallel processes: each writes its own file.
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = ::testing::TempDir() + "/pad_" + test->test_suite_name() + "_" + test->name() + "_" +
-                             std::to_string(getpid()) + ".scn";
+    const std::string path = ::testing::TempDir() + "/pad_" + test->test_suite_name() + "_" + test->name() +
+                             "_" + std::to_string(getpid()) + ".scn";
     std::ofstream(path) << ScenarioFor(scene);
     std::string error;
     const bool loaded = w.LoadScenario(path, error);

@@ -34,6 +34,8 @@ private:
     PROPELLANT_HANDLE tank;                      // the only tank
 };
 
-DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) { return new pad_test_rocket(hvessel, flightmodel); }
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
+    return new pad_test_rocket(hvessel, flightmodel);
+}
 
 DLLCLBK void ovcExit(VESSEL *vessel) { delete static_cast<pad_test_rocket *>(vessel); }
