@@ -1,5 +1,6 @@
 // VESSEL: attachment points, airfoils, animations and lights.
 #include "attachments.h"
+#include "placement.h"
 #include "vessel_access.h"
 
 using namespace vhost;
@@ -47,11 +48,14 @@ bool VESSEL::DelAttachment(ATTACHMENTHANDLE attachment) {
 
 void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3 &pos, const VECTOR3 &dir,
                                  const VECTOR3 &rot) {
-    if (Attachment *a = FindAttachment(Rec(this), attachment)) {
-        a->rec.pos = pos;
-        a->rec.dir = dir;
-        a->rec.rot = rot;
-    }
+    Vessel *v = Rec(this);
+    Attachment *a = FindAttachment(v, attachment);
+    if (!a) return;
+    a->rec.pos = pos;
+    a->rec.dir = dir;
+    a->rec.rot = rot;
+    // An attached child moves with the point at once, not only at the next step.
+    if (a->other && !a->rec.toParent) PlaceChildren(*v);
 }
 
 void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3 &pos, VECTOR3 &dir, VECTOR3 &rot) const {

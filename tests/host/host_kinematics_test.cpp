@@ -121,6 +121,10 @@ TEST(HostKinematics, ChildSitsOnItsParentsPointAndDetachesWithTheGivenSpeed) {
     cv->Local2Rel(_V(0, -2, 0), cp);
     pv->Local2Rel(_V(0, 2, 0), pp);
     ExpectVec(cp, pp, 1e-6, "still there after a step");
+    pv->SetAttachmentParams(pa, _V(0, 3, 0), _V(0, 1, 0), _V(1, 0, 0));
+    pv->Local2Rel(_V(0, 3, 0), pp);
+    cv->Local2Rel(_V(0, -2, 0), cp);
+    ExpectVec(cp, pp, 1e-6, "follows a moved point at once");
     EXPECT_EQ(oapiGetMass(p), pv->GetEmptyMass() + pv->GetPropellantMass(pv->GetPropellantHandleByIndex(0)));
     ASSERT_TRUE(pv->DetachChild(pa, 3.0));
     VECTOR3 pvel, cvel;
