@@ -28,12 +28,18 @@ const BuildRow kBuilds[12] = {
      {10818, 7512, 4206, 900}, 30, 0.95, 188000},
     {"vireo9h_two", 9, true, TWO, 50640, {1674445.4999999998, 1649700, 1674445.4999999998}, {2445, 2188},
      {17820, 12180, 6540, 900}, 30, 0.98, 196000},
-    {"vireo4_s48",  4, false, S48, 47064, {1841400, 0, 0}, {2539.5, 2272.5}, {4540, 0, 0, 132}, 25, 0.94, 188000},
-    {"vireo4_s37",  4, false, S37, 47064, {1381050, 0, 0}, {2539.5, 2272.5}, {4490, 0, 0, 82}, 25, 0.94, 188000},
-    {"vireo3_s37",  3, false, S37, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {3388, 0, 0, 82}, 25, 0.93, 186000},
-    {"vireo3_s48",  3, false, S48, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {3438, 0, 0, 132}, 25, 0.93, 186000},
-    {"vireo3_two",  3, false, TWO, 35298, {1381050, 0, 0}, {2539.5, 2272.5}, {4206, 0, 0, 900}, 25, 0.93, 186000},
-    {"vireo4_two",  4, false, TWO, 47064, {1841400, 0, 0}, {2539.5, 2272.5}, {5308, 0, 0, 900}, 25, 0.94, 188000},
+    {"vireo4_s48",  4, false, S48, 47064, {1841400, 0, 0}, {2539.5, 2272.5},
+     {4540, 0, 0, 132}, 25, 0.94, 188000},
+    {"vireo4_s37",  4, false, S37, 47064, {1381050, 0, 0}, {2539.5, 2272.5},
+     {4490, 0, 0, 82}, 25, 0.94, 188000},
+    {"vireo3_s37",  3, false, S37, 35298, {1381050, 0, 0}, {2539.5, 2272.5},
+     {3388, 0, 0, 82}, 25, 0.93, 186000},
+    {"vireo3_s48",  3, false, S48, 35298, {1381050, 0, 0}, {2539.5, 2272.5},
+     {3438, 0, 0, 132}, 25, 0.93, 186000},
+    {"vireo3_two",  3, false, TWO, 35298, {1381050, 0, 0}, {2539.5, 2272.5},
+     {4206, 0, 0, 900}, 25, 0.93, 186000},
+    {"vireo4_two",  4, false, TWO, 47064, {1841400, 0, 0}, {2539.5, 2272.5},
+     {5308, 0, 0, 900}, 25, 0.94, 188000},
 };
 // clang-format on
 
@@ -104,9 +110,11 @@ ShedRoot::ShedRoot() {
     fs::create_directory_symlink(build / "Meshes", root / "Meshes");
     fs::create_directories(root / "Config" / "Vessels" / "Vireo2");
     fs::create_directories(root / "Scenarios");
-    fs::create_directory_symlink(build / "Config" / "Vessels" / "VireoTest", root / "Config" / "Vessels" / "VireoTest");
+    fs::create_directory_symlink(build / "Config" / "Vessels" / "VireoTest",
+                                 root / "Config" / "Vessels" / "VireoTest");
     for (const char *cls : kPartClasses) {
-        WriteFile(root / "Config" / "Vessels" / "Vireo2" / (std::string(cls) + ".cfg"), "Module = lvtest_part\n");
+        WriteFile(root / "Config" / "Vessels" / "Vireo2" / (std::string(cls) + ".cfg"),
+                  "Module = lvtest_part\n");
     }
     WriteFile(root / "Config" / "Vessels" / "Vireo2" / "vireo2_stg2.cfg", "Module = lvtest_tanks\n");
 }
@@ -116,15 +124,73 @@ ShedRoot::~ShedRoot() {
     fs::remove_all(path_, ec);
 }
 
+namespace {
+
+// One shed-part root for the whole test run; worlds that change files in it get their own.
+std::string RootFor(const WorldOptions &o, std::unique_ptr<ShedRoot> &own) {
+    if (!o.shedRoot) return HostRoot();
+    if (o.privateRoot) {
+        own = std::make_unique<ShedRoot>();
+        return own->Path();
+    }
+    static ShedRoot shared;
+    return shared.Path();
+}
+
+}  // namespace
+
 VehicleWorld::VehicleWorld(const BuildRow &b, const WorldOptions &o)
-    : root(o.shedRoot ? std::make_unique<ShedRoot>() : nullptr),
-      world(Settings(o.sound, o.graphicsClient, root ? root->Path() : "")) {
+    : rootPath(RootFor(o, ownRoot)), world(Settings(o.sound, o.graphicsClient, rootPath)) {
     const std::string module = std::string("lvtest_") + b.module;
-    OBJHANDLE h = world.CreateVessel(name, "VireoTest/" + module + o.variant, o.free ? Free() : Landed(o.latitudeDeg));
+    OBJHANDLE h =
+        world.CreateVessel(name, "VireoTest/" + module + o.variant, o.free ? Free() : Landed(o.latitudeDeg));
     if (!h) throw std::runtime_error("cannot create " + module + o.variant);
     world.SetFocus(name);
     vessel = world.Interface(name);
     hooks = Hooks::For(module);
+}
+
+VehicleWorld::VehicleWorld(const BuildRow &b, const std::string &scenario, const WorldOptions &o)
+    : rootPath(RootFor(o, ownRoot)), world(Settings(o.sound, o.graphicsClient, rootPath)) {
+    const std::string path = rootPath + "/Scenarios/test.scn";
+    WriteFile(path, scenario);
+    std::string error;
+    if (!world.LoadScenario(path, error)) throw std::runtime_error("cannot load scenario: " + error);
+    vessel = world.Interface(name);
+    if (!vessel) throw std::runtime_error("no vessel LV in the scenario");
+    hooks = Hooks::For(std::string("lvtest_") + b.module);
+}
+
+std::string VehicleScenario(const std::string &className, const std::vector<std::string> &lines,
+                            double latitudeDeg) {
+    std::string text =
+        "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship LV\nEND_FOCUS\n\n"
+        "BEGIN_SHIPS\nLV:" +
+        className + "\n  STATUS Landed Earth\n  POS -80.6 " + std::to_string(latitudeDeg) +
+        "\n  HEADING 90\n";
+    for (const std::string &l : lines) text += "  " + l + "\n";
+    return text + "END\nEND_SHIPS\n";
+}
+
+std::vector<std::string> ModuleLines(const std::string &scenario, const std::string &vessel) {
+    std::vector<std::string> out;
+    std::istringstream in(scenario);
+    std::string line;
+    bool inVessel = false;
+    while (std::getline(in, line)) {
+        if (!inVessel) {
+            inVessel = line.rfind(vessel + ":", 0) == 0;
+            continue;
+        }
+        if (line == "END") break;
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        const std::string key = line.substr(start, 5);
+        for (const char *k : {"FAIR ", "SRBS ", "ANMS ", "SOST ", "SOPR "}) {
+            if (key == k) out.push_back(line.substr(start));
+        }
+    }
+    return out;
 }
 
 LvFields VehicleWorld::Fields() const {

@@ -83,12 +83,16 @@ struct WorldOptions {
     bool free = false;           // free flight instead of landed
     double latitudeDeg = 28.5;   // landed place
     bool shedRoot = true;        // a ShedRoot instead of the build's root
+    bool privateRoot = false;    // a ShedRoot of the world's own, to change files in it
 };
 
 // A world with one test vehicle of a build.
 struct VehicleWorld {
     explicit VehicleWorld(const BuildRow &b, const WorldOptions &o = WorldOptions());
-    std::unique_ptr<ShedRoot> root;
+    // The vehicle "LV" loaded from a scenario text, written into the world's own host root.
+    VehicleWorld(const BuildRow &b, const std::string &scenario, const WorldOptions &o = WorldOptions());
+    std::unique_ptr<ShedRoot> ownRoot;
+    std::string rootPath;
     vhost::HostWorld world;
     std::string name = "LV";
     VESSEL *vessel = nullptr;
@@ -108,6 +112,13 @@ struct VehicleWorld {
 vhost::HostSettings Settings(bool sound = false, bool graphicsClient = false, const std::string &root = "");
 
 // The text of a vehicle's scenario line with this key in the world's saved scenario, "" when absent.
+// A scenario holding the test vehicle "LV" of a class, landed at a latitude, with extra vessel lines.
+std::string VehicleScenario(const std::string &className, const std::vector<std::string> &lines,
+                            double latitudeDeg = 28.5);
+
+// The module's own lines of a vessel in a scenario text, in their order.
+std::vector<std::string> ModuleLines(const std::string &scenario, const std::string &vessel);
+
 std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key);
 
 }  // namespace lvtest

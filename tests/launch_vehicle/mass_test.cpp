@@ -32,7 +32,8 @@ TEST(EmptyMass, FollowsBoostersStagesAndFairing) {
                     f.fairingJettisoned = fairingGone;
                     w.Set(f);
                     ASSERT_TRUE(w.Call("UpdateEmptyMass"));
-                    const double want = ExpectedBase(b, spent) + ExpectedStages(b, stage) + (fairingGone ? 0 : 880);
+                    const double want =
+                        ExpectedBase(b, spent) + ExpectedStages(b, stage) + (fairingGone ? 0 : 880);
                     EXPECT_EQ(w.View().hull.emptyMass, want)
                         << "spent " << spent << " stage " << stage << " fairing gone " << fairingGone;
                 }
@@ -50,7 +51,8 @@ TEST(EmptyMass, FirstFrameCountsTheWholeVehicle) {
             VehicleWorld w(b, o);
             w.world.Step(0.01);
             const double fairing = std::string(variant).empty() ? 880 : 980;
-            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + ExpectedStages(b, 0) + fairing) << variant;
+            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + ExpectedStages(b, 0) + fairing)
+                << variant;
             EXPECT_EQ(w.Fields().emptyMassValid, 1);
         }
     }

@@ -81,7 +81,9 @@ WorldOptions FreeFlight(bool sound = false, const std::string &variant = "") {
     return o;
 }
 
-void SetMainLevel(const VehicleWorld &w, double level) { w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, level); }
+void SetMainLevel(const VehicleWorld &w, double level) {
+    w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, level);
+}
 
 std::vector<std::string> DeletedMeshes(const vhost::VesselView &v) {
     std::vector<std::string> out;
@@ -142,18 +144,22 @@ TEST(BoosterSeparations, NineBoosterGroupsLeaveFromTheirAzimuths) {
 
 TEST(BoosterSeparations, ThreeAndFourBoosterShapesLeaveAtOnce) {
     const std::vector<ShedWant> three = {
-        {"Vireo_SRB_1", "Vireo2/vireo2_srb", false, _V(1.7, 0, -22.2), _V(10, 0, 0), Spin::ADD, _V(0, -1.2, 0), true},
+        {"Vireo_SRB_1", "Vireo2/vireo2_srb", false, _V(1.7, 0, -22.2), _V(10, 0, 0), Spin::ADD,
+         _V(0, -1.2, 0), true},
         {"Vireo_SRB_2", "Vireo2/vireo2_srb", false, _V(-0.85, 1.47, -22.2), _V(-5, 8.66, 0), Spin::ADD,
          _V(1.038, 0.6, 0), true},
         {"Vireo_SRB_3", "Vireo2/vireo2_srb", false, _V(-0.85, -1.47, -22.2), _V(-5, -8.66, 0), Spin::ADD,
          _V(-1.038, 0.6, 0), true},
     };
     const std::vector<ShedWant> four = {
-        {"Vireo_SRB_1", "Vireo2/vireo2_srb", false, _V(1.7, 0, -22.2), _V(10, 0, 0), Spin::ADD, _V(0, -1.2, 0), true},
-        {"Vireo_SRB_2", "Vireo2/vireo2_srb", false, _V(0, 1.7, -22.2), _V(0, 10, 0), Spin::ADD, _V(1.2, 0, 0), true},
-        {"Vireo_SRB_3", "Vireo2/vireo2_srb", false, _V(-1.7, 0, -22.2), _V(-10, 0, 0), Spin::ADD, _V(0, 1.2, 0), true},
-        {"Vireo_SRB_4", "Vireo2/vireo2_srb", false, _V(0, -1.7, -22.2), _V(0, -10, 0), Spin::ADD, _V(-1.2, 0, 0),
+        {"Vireo_SRB_1", "Vireo2/vireo2_srb", false, _V(1.7, 0, -22.2), _V(10, 0, 0), Spin::ADD,
+         _V(0, -1.2, 0), true},
+        {"Vireo_SRB_2", "Vireo2/vireo2_srb", false, _V(0, 1.7, -22.2), _V(0, 10, 0), Spin::ADD, _V(1.2, 0, 0),
          true},
+        {"Vireo_SRB_3", "Vireo2/vireo2_srb", false, _V(-1.7, 0, -22.2), _V(-10, 0, 0), Spin::ADD,
+         _V(0, 1.2, 0), true},
+        {"Vireo_SRB_4", "Vireo2/vireo2_srb", false, _V(0, -1.7, -22.2), _V(0, -10, 0), Spin::ADD,
+         _V(-1.2, 0, 0), true},
     };
     for (const BuildRow &b : kBuilds) {
         if (b.boosters == 9) continue;
@@ -210,7 +216,8 @@ TEST(FairingSeparation, HalvesLeaveFromTheSmallFairingPoint) {
 
 TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
     for (const BuildRow &b : kBuilds) {
-        const std::vector<int> states = b.boosters == 9 ? std::vector<int>{0, 1, 2, 3, 5} : std::vector<int>{0, 1};
+        const std::vector<int> states =
+            b.boosters == 9 ? std::vector<int>{0, 1, 2, 3, 5} : std::vector<int>{0, 1};
         for (int spent : states) {
             SCOPED_TRACE(std::string(b.module) + " boosters spent " + std::to_string(spent));
             VehicleWorld w(b, FreeFlight(true));
@@ -229,7 +236,8 @@ TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
                                              {"Vireo_SRB_6", "Vireo_SRB_5", "Vireo_SRB_4"},
                                              {"Vireo_SRB_9", "Vireo_SRB_8", "Vireo_SRB_7"}};
                 if (spent >= 0 && spent <= 2) {
-                    for (int g = 3; g > spent; --g) names.insert(names.end(), byGroup[g - 1], byGroup[g - 1] + 3);
+                    for (int g = 3; g > spent; --g)
+                        names.insert(names.end(), byGroup[g - 1], byGroup[g - 1] + 3);
                 }
             } else if (spent == 0) {
                 for (int i = 1; i <= b.boosters; ++i) names.push_back("Vireo_SRB_" + std::to_string(i));
@@ -265,7 +273,7 @@ TEST(SecondStageSeparation, HandsOverPropellantByResourceIndex) {
         if (!ThreeStage(b)) continue;
         SCOPED_TRACE(b.module);
         VehicleWorld w(b, FreeFlight(true));
-            w.world.Step(0.01);
+        w.world.Step(0.01);
         ASSERT_TRUE(w.Call("JettisonFirstStage"));
         w.world.Step(0.01);
         w.vessel->SetPropellantMass(w.vessel->GetPropellantHandleByIndex(1), 1234.5);
@@ -301,10 +309,12 @@ TEST(SecondStageSeparation, HandsOverPropellantByResourceIndex) {
 
 TEST(SecondStageSeparation, WithoutANewVesselTheHandOverIsSkipped) {
     const BuildRow &b = kBuilds[1];
-    VehicleWorld w(b, FreeFlight());
-        w.world.Step(0.01);
+    WorldOptions o = FreeFlight();
+    o.privateRoot = true;
+    VehicleWorld w(b, o);
+    w.world.Step(0.01);
     // No class file for the spent second stage in this root: the host creates nothing.
-    std::remove((w.root->Path() + "/Config/Vessels/Vireo2/vireo2_stg2.cfg").c_str());
+    std::remove((w.rootPath + "/Config/Vessels/Vireo2/vireo2_stg2.cfg").c_str());
     ASSERT_TRUE(w.Call("JettisonFirstStage"));
     const size_t vessels = w.world.Vessels().size();
     ASSERT_TRUE(w.Call("JettisonSecondStage"));
@@ -332,11 +342,11 @@ TEST(YoyoRelease, WeightsDoubleTheRollRateAndKeepEngineLevels) {
             const double y = b.upper == S37 ? 0.32 : 0.7;
             EXPECT_EQ(w.CreatedSince(mark), (std::vector<std::string>{"Vireo_Yoyo_1", "Vireo_Yoyo_2"}));
             ExpectShed(w, before,
-                       {"Vireo_Yoyo_1", "Vireo2/vireo2_yoyo1", false, _V(0, 4, y), _V(8 * wz, 0, 0), Spin::DOUBLE_Z,
-                        _V(0, 0, 0), false});
+                       {"Vireo_Yoyo_1", "Vireo2/vireo2_yoyo1", false, _V(0, 4, y), _V(8 * wz, 0, 0),
+                        Spin::DOUBLE_Z, _V(0, 0, 0), false});
             ExpectShed(w, before,
-                       {"Vireo_Yoyo_2", "Vireo2/vireo2_yoyo2", false, _V(0, -4, y), _V(-8 * wz, 0, 0), Spin::DOUBLE_Z,
-                        _V(0, 0, 0), false});
+                       {"Vireo_Yoyo_2", "Vireo2/vireo2_yoyo2", false, _V(0, -4, y), _V(-8 * wz, 0, 0),
+                        Spin::DOUBLE_Z, _V(0, 0, 0), false});
             bool yoyosGone = false;
             for (const vhost::MeshRecord &m : w.View().meshes) {
                 yoyosGone |= static_cast<int>(m.index) == MotorMeshIndex(b) + 1 && m.deleted;

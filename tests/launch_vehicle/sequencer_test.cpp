@@ -10,7 +10,9 @@
 namespace lvtest {
 namespace {
 
-THRUSTER_HANDLE Thruster(const VehicleWorld &w, int index) { return w.vessel->GetThrusterHandleByIndex(index); }
+THRUSTER_HANDLE Thruster(const VehicleWorld &w, int index) {
+    return w.vessel->GetThrusterHandleByIndex(index);
+}
 
 double Level(const VehicleWorld &w, int index) { return w.View().thrusters[index].level; }
 
@@ -128,8 +130,9 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
         w.vessel->SetPropellantMass(GroupTank(w, b, 1), 0.0);
         w.vessel->SetPropellantMass(GroupTank(w, b, 2), 0.0);
         w.world.Step(0.01);
-        EXPECT_EQ(w.CreatedSince(mark), (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1",
-                                                                   "Vireo_SRB_6", "Vireo_SRB_5", "Vireo_SRB_4"}));
+        EXPECT_EQ(w.CreatedSince(mark),
+                  (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1", "Vireo_SRB_6",
+                                            "Vireo_SRB_5", "Vireo_SRB_4"}));
         EXPECT_EQ(w.Fields().boosterGroupsSpent, 2);
         EXPECT_EQ(w.View().propellant.size(), tanks - 2);
         EXPECT_EQ(Deleted(w.View()), (std::vector<std::string>{"7", "8", "9", "10", "11", "12"}));
@@ -144,11 +147,13 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
         mark = w.LogSize();
         w.vessel->SetPropellantMass(w.vessel->GetPropellantHandleByIndex(FirstBoosterTank(b)), 0.0);
         w.world.Step(0.01);
-        EXPECT_EQ(w.CreatedSince(mark), (std::vector<std::string>{"Vireo_SRB_9", "Vireo_SRB_8", "Vireo_SRB_7"}));
+        EXPECT_EQ(w.CreatedSince(mark),
+                  (std::vector<std::string>{"Vireo_SRB_9", "Vireo_SRB_8", "Vireo_SRB_7"}));
         EXPECT_EQ(w.Fields().boosterGroupsSpent, 3);
         EXPECT_EQ(w.View().propellant.size(), tanks - 3);
         EXPECT_EQ(Level(w, GroupThruster(b, 3)), 0.0);
-        for (const vhost::MeshRecord &m : w.View().meshes) EXPECT_EQ(m.deleted, m.index >= 4 && m.index <= 12);
+        for (const vhost::MeshRecord &m : w.View().meshes)
+            EXPECT_EQ(m.deleted, m.index >= 4 && m.index <= 12);
     }
 }
 

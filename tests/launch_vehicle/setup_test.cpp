@@ -24,10 +24,24 @@ struct MeshWant {
     VECTOR3 offset;
 };
 
-const double kAzimuthX[9] = {1.7, -0.8499999999999996, -0.8500000000000008, 1.3022755533022625, -1.597477455336044,
-                             0.29520190203378094, 0.2952019020337817, -1.5974774553360445, 1.3022755533022623};
-const double kAzimuthY[9] = {0, 1.4722431864335457, -1.4722431864335452, 1.0927389364671167, 0.581434243653637,
-                             -1.6741731801207538, 1.6741731801207536, -0.5814342436536359, -1.0927389364671172};
+const double kAzimuthX[9] = {1.7,
+                             -0.8499999999999996,
+                             -0.8500000000000008,
+                             1.3022755533022625,
+                             -1.597477455336044,
+                             0.29520190203378094,
+                             0.2952019020337817,
+                             -1.5974774553360445,
+                             1.3022755533022623};
+const double kAzimuthY[9] = {0,
+                             1.4722431864335457,
+                             -1.4722431864335452,
+                             1.0927389364671167,
+                             0.581434243653637,
+                             -1.6741731801207538,
+                             1.6741731801207536,
+                             -0.5814342436536359,
+                             -1.0927389364671172};
 const double kFourXY[4][2] = {{1.7, 0}, {0, 1.7}, {-1.7, 0}, {0, -1.7}};
 const double kThreeXY[3][2] = {{1.7, 0}, {-0.85, 1.47}, {-0.85, -1.47}};
 
@@ -125,7 +139,8 @@ std::vector<ThrusterWant> ExpectedThrusters(const BuildRow &b) {
                               {0.077, -0.73, -0.398, -1, 0, 0}, {-0.077, 0.73, -0.398, 1, 0, 0},
                               {0, 0.79, -0.398, 0, -1, 0},      {0, 0.79, -0.441, 0, -1, 0},
                               {0, -0.79, -0.398, 0, 1, 0},      {0, -0.79, -0.441, 0, 1, 0}};
-    for (const auto &r : rcs) t.push_back({_V(r[0], r[1], r[2]), _V(r[3], r[4], r[5]), 200, 800, 800, rcsTank});
+    for (const auto &r : rcs)
+        t.push_back({_V(r[0], r[1], r[2]), _V(r[3], r[4], r[5]), 200, 800, 800, rcsTank});
     if (three) {
         for (const auto &r : kSpinRockets) t.push_back({r.pos, r.dir, 0, 100000, 0, rcsTank});
     }
@@ -183,10 +198,10 @@ TEST(LaunchVehicleSetup, FieldDefaultsAfterClassSetup) {
         if (ThreeStage(b)) {
             // Spin-rocket positions and directions exactly as created.
             for (int i = 0; i < 8; ++i) {
-                ExpectVec(f.spinRocketRefs[i], kSpinRockets[i].pos.x, kSpinRockets[i].pos.y, kSpinRockets[i].pos.z,
-                          "spin rocket ref");
-                ExpectVec(f.spinRocketDirs[i], kSpinRockets[i].dir.x, kSpinRockets[i].dir.y, kSpinRockets[i].dir.z,
-                          "spin rocket dir");
+                ExpectVec(f.spinRocketRefs[i], kSpinRockets[i].pos.x, kSpinRockets[i].pos.y,
+                          kSpinRockets[i].pos.z, "spin rocket ref");
+                ExpectVec(f.spinRocketDirs[i], kSpinRockets[i].dir.x, kSpinRockets[i].dir.y,
+                          kSpinRockets[i].dir.z, "spin rocket dir");
             }
         }
     }
@@ -231,8 +246,9 @@ TEST(LaunchVehicleSetup, MeshesTanksThrustersAndGroups) {
         }
 
         const int fs = FirstStageAttitudeIndex(b);
-        const int want[7][3] = {{3, fs + 9, fs + 11}, {4, fs + 8, fs + 10}, {6, fs + 1, fs + 3}, {5, fs + 0, fs + 2},
-                                {8, fs + 4, fs + 7},  {7, fs + 5, fs + 6},  {0, CoreEngineIndex(b), -1}};
+        const int want[7][3] = {{3, fs + 9, fs + 11},       {4, fs + 8, fs + 10}, {6, fs + 1, fs + 3},
+                                {5, fs + 0, fs + 2},        {8, fs + 4, fs + 7},  {7, fs + 5, fs + 6},
+                                {0, CoreEngineIndex(b), -1}};
         ASSERT_EQ(v.groups.size(), 7u);
         for (int g = 0; g < 7; ++g) {
             EXPECT_EQ(v.groups[g].type, want[g][0]) << "group " << g;
@@ -367,7 +383,8 @@ TEST(LaunchVehicleSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
     const StreamWant highQ = {2, 20, 50, 0.03, 0.1, 1, 3, 0, 1e-7, "Contrail1"};
     const StreamWant flame = {3, 4, 160, 0.02, 0.3, 10, 0.4, 0, 1e-5, "Contrail3"};
     for (bool gc : {false, true}) {
-        const StreamWant core = {gc ? 5.0 : 4.0, gc ? 20.0 : 15.0, 120, 0.05, 0.15, 0.8, 0, 0, 1e-5, "Contrail3"};
+        const StreamWant core = {gc ? 5.0 : 4.0, gc ? 20.0 : 15.0, 120, 0.05, 0.15, 0.8, 0, 0,
+                                 1e-5,           "Contrail3"};
         const StreamWant smoke = {gc ? 2.0 : 1.1, gc ? 5.0 : 3.5, 125, 0.1, gc ? 3.0 : 2.0, 7, 1.1, 1, 1e-5,
                                   gc ? "Vireo2/vireo2_srb_smoke" : "Contrail1"};
         for (const BuildRow &b : kBuilds) {

@@ -138,11 +138,13 @@ TEST(AttitudeSets, SecondStagePitchAndYawFollowTheEngine) {
         EXPECT_EQ(GroupsOf(w.View()), kEngineSet);
 
         // ZeroAttitudeGroups stops every rotational group and leaves the main engine alone.
-        for (int type = 3; type <= 8; ++type) w.vessel->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 1.0);
+        for (int type = 3; type <= 8; ++type)
+            w.vessel->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 1.0);
         w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 0.7);
         ASSERT_TRUE(w.Call("ZeroAttitudeGroups"));
         const vhost::VesselView v = w.View();
-        for (const char *t : {"E0", "E1", "E2", "E3", "R0", "R1", "R2", "R3"}) EXPECT_EQ(LevelOf(v, t), 0.0) << t;
+        for (const char *t : {"E0", "E1", "E2", "E3", "R0", "R1", "R2", "R3"})
+            EXPECT_EQ(LevelOf(v, t), 0.0) << t;
         EXPECT_EQ(LevelOf(v, "S2"), 0.7);
         EXPECT_TRUE(w.EventsOf("error").empty());
     }

@@ -21,6 +21,8 @@ public:
 
 }  // namespace
 
-DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) { return new (std::nothrow) ShedPart(hvessel, flightmodel); }
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
+    return new (std::nothrow) ShedPart(hvessel, flightmodel);
+}
 
 DLLCLBK void ovcExit(VESSEL *vessel) { delete static_cast<ShedPart *>(vessel); }

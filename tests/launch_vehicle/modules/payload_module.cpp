@@ -17,6 +17,8 @@ public:
 
 }  // namespace
 
-DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) { return new (std::nothrow) Payload(hvessel, flightmodel); }
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
+    return new (std::nothrow) Payload(hvessel, flightmodel);
+}
 
 DLLCLBK void ovcExit(VESSEL *vessel) { delete static_cast<Payload *>(vessel); }

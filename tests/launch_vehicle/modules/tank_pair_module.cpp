@@ -18,6 +18,8 @@ public:
 
 }  // namespace
 
-DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) { return new (std::nothrow) TankPair(hvessel, flightmodel); }
+DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
+    return new (std::nothrow) TankPair(hvessel, flightmodel);
+}
 
 DLLCLBK void ovcExit(VESSEL *vessel) { delete static_cast<TankPair *>(vessel); }

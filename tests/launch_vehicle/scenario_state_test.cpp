@@ -1,0 +1,306 @@
+// Scenario state: the vehicle's lines as saved, read back, and turned into meshes, stage set-up, mass,
+// cut-off altitude, inclination and sound after creation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lv_test_support.h"
+
+namespace lvtest {
+namespace {
+
+std::string Cls(const BuildRow &b) { return std::string("VireoTest/lvtest_") + b.module; }
+
+std::string Fmt(const char *format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+std::vector<std::string> DeletedMeshes(const vhost::VesselView &v) {
+    std::vector<std::string> out;
+    for (const vhost::MeshRecord &m : v.meshes) {
+        if (m.deleted) out.push_back(std::to_string(m.index));
+    }
+    return out;
+}
+
+bool Logged(const VehicleWorld &w, const std::string &text) {
+    for (const vhost::Event &e : w.EventsOf("log")) {
+        if (e.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
+    for (const BuildRow &b : kBuilds) {
+        SCOPED_TRACE(b.module);
+        VehicleWorld w(b);
+        const std::string text = w.world.ScenarioText();
+        const std::vector<std::string> lines = ModuleLines(text, "LV");
+        const std::string incl = Fmt("%0.4f", 28.5 * 0.017453292519943295);
+        const std::string cutoff = Fmt("%0.1f", b.cutoffFactor * 200000);
+        std::vector<std::string> want = {"FAIR 0", "SRBS 0"};
+        if (ThreeStage(b)) want.push_back("ANMS 0 0.0000 0 0.0000 0.0000");
+        want.push_back("SOST 0 0 0 0 0");
+        want.push_back("SOPR " + incl + " 200000.0 200000.0 " + cutoff + " 0.00 1.5708");
+        EXPECT_EQ(lines, want);
+        // After the host's own lines.
+        const size_t block = text.find("LV:");
+        EXPECT_LT(text.find("STATUS", block), text.find("FAIR", block));
+        EXPECT_LT(text.find("POS", block), text.find("FAIR", block));
+    }
+    // The reference build's texts with the class set-up's defaults.
+    VehicleWorld w(kBuilds[1]);
+    LvFields f = w.Fields();
+    f.cutoffAltitude = 186000;
+    f.targetInclination = 0;
+    w.Set(f);
+    EXPECT_EQ(ModuleLines(w.world.ScenarioText(), "LV"),
+              (std::vector<std::string>{"FAIR 0", "SRBS 0", "ANMS 0 0.0000 0 0.0000 0.0000", "SOST 0 0 0 0 0",
+                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5708"}));
+    // Values far beyond the fields' usual range still fit the 256-character text (cut, not overrun).
+    f.perigeeAltitude = 1e300;
+    f.spinPhase = -1e300;
+    w.Set(f);
+    for (const std::string &l : ModuleLines(w.world.ScenarioText(), "LV")) EXPECT_LE(l.size() - 5, 255u) << l;
+}
+
+TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
+    for (const BuildRow &b : kBuilds) {
+        SCOPED_TRACE(b.module);
+        {
+            // Lower-case key; a "SOPR" line with two numbers; an "ANMS" line; an unknown line.
+            VehicleWorld w(b, VehicleScenario(Cls(b), {"sost 1 1 4 1 1", "SOPR 0.5 220000",
+                                                       "ANMS 2 0.25 1 0.5 0.125", "WHATEVER 12"}));
+            const LvFields f = w.Fields();
+            EXPECT_EQ(f.flightStage, 1);
+            EXPECT_EQ(f.firstStageAutopilotOn, 1);
+            EXPECT_EQ(f.ascentPhase, 4);
+            EXPECT_EQ(f.upperStageAutopilotOn, 1);
+            EXPECT_EQ(f.upperStageSequence, 1);
+            EXPECT_EQ(f.targetInclination, 0.5);  // above the latitude's 0.4974 rad: kept
+            EXPECT_EQ(f.perigeeAltitude, 220000.0);
+            EXPECT_EQ(f.apogeeAltitude, 200000.0);
+            EXPECT_EQ(f.cutoffAltitude, std::max(b.cutoffFactor * 220000, 100000.0));
+            EXPECT_EQ(f.sequenceTimer, 0.0);
+            EXPECT_EQ(f.pitchCommand, 1.5707963267948966);
+            if (ThreeStage(b)) {
+                EXPECT_EQ(f.spinState, 2);
+                EXPECT_EQ(f.spinPhase, 0.25);
+                EXPECT_EQ(f.yoyoState, 1);
+                EXPECT_EQ(f.yoyoDeployment, 0.5);
+                EXPECT_EQ(f.spinRate, 0.125);
+                EXPECT_FALSE(Logged(w, "unknown line \"ANMS"));
+            } else {
+                EXPECT_TRUE(Logged(w, "unknown line \"ANMS 2 0.25 1 0.5 0.125\""));
+                EXPECT_EQ(f.spinState, 0);
+            }
+            EXPECT_TRUE(Logged(w, "unknown line \"WHATEVER 12\""));
+        }
+        for (int stage : {7, -1, 2000000000}) {
+            VehicleWorld w(b, VehicleScenario(Cls(b), {"SOST " + std::to_string(stage) + " 0 0 0 0"}));
+            const int want = stage < 0 ? 0 : ThreeStage(b) ? 2 : 1;
+            EXPECT_EQ(w.Fields().flightStage, want) << "SOST " << stage;
+        }
+        {
+            // Reading stops at the first value that does not parse; out-of-range numbers saturate.
+            VehicleWorld w(
+                b, VehicleScenario(Cls(b), {"FAIR x", "SRBS 99999999999999999999", "SOST 0 1 oops 1 1"}));
+            const LvFields f = w.Fields();
+            EXPECT_EQ(f.fairingJettisoned, 0);
+            EXPECT_EQ(f.boosterGroupsSpent, 2147483647);
+            EXPECT_EQ(f.firstStageAutopilotOn, 1);
+            EXPECT_EQ(f.ascentPhase, 0);
+            EXPECT_EQ(f.upperStageAutopilotOn, 0);
+        }
+    }
+}
+
+// Meshes that a restored state removes.
+std::vector<std::string> ExpectedGone(const BuildRow &b, int spent, int fairing, int stage, int yoyo) {
+    std::vector<int> gone;
+    if (ThreeStage(b) && yoyo == 3) gone.push_back(MotorMeshIndex(b) + 1);
+    int lowest = 0;
+    if (b.boosters == 9) lowest = spent == 1 ? 10 : spent == 2 ? 7 : spent == 3 ? 4 : 0;
+    if (b.boosters != 9 && spent == 1) lowest = 4;
+    if (lowest > 0) {
+        for (int m = lowest; m < 4 + b.boosters; ++m) gone.push_back(m);
+    }
+    if (fairing == 1) {
+        gone.push_back(1);
+        gone.push_back(2);
+    }
+    if (stage >= 1) gone.push_back(3);
+    if (stage == 2) gone.push_back(0);
+    std::sort(gone.begin(), gone.end());
+    std::vector<std::string> out;
+    for (int m : gone) out.push_back(std::to_string(m));
+    return out;
+}
+
+TEST(PostCreation, RestoresMeshesStageAndMass) {
+    for (const BuildRow &b : kBuilds) {
+        const std::vector<int> states =
+            b.boosters == 9 ? std::vector<int>{0, 1, 2, 3, 5} : std::vector<int>{0, 1, 2};
+        for (int spent : states) {
+            for (int fairing : {0, 1}) {
+                for (int stage = 0; stage < (ThreeStage(b) ? 3 : 2); ++stage) {
+                    for (int yoyo : ThreeStage(b) ? std::vector<int>{0, 3} : std::vector<int>{0}) {
+                        SCOPED_TRACE(std::string(b.module) + " SRBS " + std::to_string(spent) + " FAIR " +
+                                     std::to_string(fairing) + " stage " + std::to_string(stage) + " yo-yo " +
+                                     std::to_string(yoyo));
+                        VehicleWorld w(
+                            b, VehicleScenario(Cls(b), {"FAIR " + std::to_string(fairing),
+                                                        "SRBS " + std::to_string(spent),
+                                                        "ANMS 0 0 " + std::to_string(yoyo) + " 0 0",
+                                                        "SOST " + std::to_string(stage) + " 0 0 0 0"}));
+                        const vhost::VesselView v = w.View();
+                        EXPECT_EQ(DeletedMeshes(v), ExpectedGone(b, spent, fairing, stage, yoyo));
+                        EXPECT_EQ(v.groups.size(), stage == 0 ? 7u : stage == 1 ? 7u : 1u);
+                        EXPECT_EQ(v.hull.size, stage == 0 ? 20.0 : stage == 1 ? 5.0 : 3.0);
+                        double base;
+                        if (b.boosters == 9) {
+                            base = spent >= 0 && spent <= 2 ? b.emptyMassBase[spent] : b.emptyMassBase[3];
+                        } else {
+                            base = spent == 0 ? b.emptyMassBase[0] : b.emptyMassBase[3];
+                        }
+                        const double stages = stage == 0 ? 5680 + (ThreeStage(b) ? 900 : 0)
+                                                         : stage == 1 && ThreeStage(b) ? 900 : 0;
+                        EXPECT_EQ(v.hull.emptyMass, base + stages + (fairing ? 0 : 880));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
+    for (const BuildRow &b : kBuilds) {
+        SCOPED_TRACE(b.module);
+        for (double perigee : {50000.0, 100000.0, 200000.0}) {
+            VehicleWorld w(b,
+                           VehicleScenario(Cls(b), {"SOPR 0 " + Fmt("%0.1f", perigee) + " 300000 123 0 1"}));
+            EXPECT_EQ(w.Fields().cutoffAltitude, std::max(b.cutoffFactor * perigee, 100000.0)) << perigee;
+        }
+    }
+    const double deg = 0.017453292519943295;
+    const struct {
+        double latitude;  // deg
+        double inclination;  // deg, loaded
+        double want;         // deg
+    } cases[] = {{28.5, 0, 28.5}, {-5, 0, -5}, {28.5, -30, -30}, {28.5, 10, 28.5}, {-5, 3, -5}};
+    for (const auto &c : cases) {
+        VehicleWorld w(
+            kBuilds[1],
+            VehicleScenario(Cls(kBuilds[1]), {"SOPR " + Fmt("%0.6f", c.inclination * deg)}, c.latitude));
+        EXPECT_NEAR(w.Fields().targetInclination, c.want * deg, 1e-6) << c.latitude << " " << c.inclination;
+    }
+    // A vessel made in flight starts from the defaults: 0.95 x 200000 m and the launch latitude.
+    {
+        VehicleWorld w(kBuilds[1]);
+        EXPECT_EQ(w.Fields().cutoffAltitude, 190000.0);
+        EXPECT_NEAR(w.Fields().targetInclination, 28.5 * deg, 1e-9);
+    }
+    EXPECT_EQ(VehicleWorld(kBuilds[5]).Fields().cutoffAltitude, 196000.0);
+}
+
+TEST(PostCreation, SoundWithAndWithoutThePlugIn) {
+    for (const BuildRow &b : kBuilds) {
+        SCOPED_TRACE(b.module);
+        {
+            WorldOptions o;
+            o.sound = true;
+            VehicleWorld w(b, o);
+            std::vector<std::string> calls;
+            for (const vhost::Event &e : w.EventsOf("sound")) calls.push_back(e.text);
+            EXPECT_EQ(calls, (std::vector<std::string>{
+                                 "ConnectToOrbiterSoundDLL LV -> 0",
+                                 "SoundLoadVesselWave 0 1 Sound\\Vessel\\countdown1.wav 0",
+                                 "SoundLoadVesselWave 0 2 Sound\\Vessel\\undocking.wav 4",
+                                 "SoundSetOption 0 16 0", "SoundSetOption 0 1 0", "SoundSetOption 0 12 0",
+                                 "SoundSetOption 0 13 0", "SoundSetOption 0 14 0", "SoundSetOption 0 17 0",
+                                 "SoundSetOption 0 11 0"}));
+            EXPECT_EQ(w.Fields().soundId, 0);
+        }
+        {
+            VehicleWorld w(b);
+            EXPECT_EQ(w.Fields().soundId, -1);
+            ASSERT_TRUE(w.Call("JettisonFairing"));
+            ASSERT_TRUE(w.Call("JettisonFirstStage"));
+            if (ThreeStage(b)) {
+                ASSERT_TRUE(w.Call("JettisonSecondStage"));
+            }
+            w.world.Step(0.1);
+            EXPECT_TRUE(w.EventsOf("sound").empty());
+            EXPECT_TRUE(w.world.Has("Vireo2_Stg1"));
+        }
+    }
+}
+
+// The vehicle's lines after each save of a save-load chain, starting from a vehicle brought to a stage.
+std::vector<std::vector<std::string>> SaveLoadChain(const BuildRow &b, const std::vector<const char *> &ops,
+                                                    bool spin) {
+    std::vector<std::vector<std::string>> saves;
+    std::string text;
+    {
+        VehicleWorld w(b);
+        for (const char *op : ops) EXPECT_TRUE(w.Call(op)) << op;
+        if (spin && ThreeStage(b)) {
+            LvFields f = w.Fields();
+            f.spinState = 2;
+            f.spinPhase = 0.123456;
+            f.spinRate = 0.25;
+            f.yoyoDeployment = 0.5;
+            f.sequenceTimer = 12.345;
+            f.firstStageAutopilotOn = 0;
+            f.upperStageAutopilotOn = 1;
+            f.ascentPhase = 6;
+            f.upperStageSequence = 1;
+            w.Set(f);
+        }
+        text = w.world.ScenarioText();
+        saves.push_back(ModuleLines(text, "LV"));
+    }
+    for (int round = 0; round < 2; ++round) {
+        VehicleWorld w(b, text);
+        text = w.world.ScenarioText();
+        saves.push_back(ModuleLines(text, "LV"));
+    }
+    return saves;
+}
+
+TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
+    const std::vector<std::vector<const char *>> stages = {
+        {},
+        {"JettisonFairing"},
+        {"JettisonFairing", "JettisonFirstStage"},
+        {"JettisonFirstStage", "JettisonFairing", "JettisonSecondStage"},
+        {"JettisonFirstStage", "JettisonFairing", "JettisonSecondStage", "ReleaseYoyos"},
+    };
+    for (const BuildRow &b : kBuilds) {
+        for (size_t s = 0; s < stages.size(); ++s) {
+            if (!ThreeStage(b) && s >= 3) continue;
+            for (bool spin : {false, true}) {
+                SCOPED_TRACE(std::string(b.module) + " stage " + std::to_string(s) +
+                             (spin ? " spinning" : ""));
+                const auto saves = SaveLoadChain(b, stages[s], spin);
+                ASSERT_EQ(saves.size(), 3u);
+                EXPECT_FALSE(saves[2].empty());
+                EXPECT_EQ(saves[1], saves[2]);
+                // The spin phase is saved at four places, so only the first differs there.
+                if (!spin) {
+                    EXPECT_EQ(saves[0], saves[1]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lvtest
