@@ -73,6 +73,17 @@ public:
     void ConfigureSecondStage();
     void ConfigureThirdStage();
 
+    // Guidance and autopilots (launch_heading.cpp, attitude_control.cpp, pitch_program.cpp,
+    // first_stage_autopilot.cpp, upper_stage_autopilot.cpp)
+    double TargetInsertionSpeed() const;
+    double ComputeLaunchHeading();
+    void RollControl();
+    void PitchYawControl();
+    void UpdatePitchProgram();
+    double ClosedLoopPitch();
+    void FirstStageAutopilot();
+    void UpperStageAutopilot();
+
 private:
     // Set-up (setup.cpp, setup_effects.cpp)
     void ApplyDefaults();

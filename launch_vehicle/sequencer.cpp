@@ -69,9 +69,14 @@ void LaunchVehicle::RunLaterBoosterBlocks() {
     }
 }
 
-// Filled by the autopilot work: FirstStageAutopilot while firstStageAutopilotOn is 1, otherwise
-// UpperStageAutopilot while upperStageAutopilotOn is 1.
-void LaunchVehicle::RunAutopilot() {}
+// At most one autopilot per frame; the first stage's wins while both are on.
+void LaunchVehicle::RunAutopilot() {
+    if (firstStageAutopilotOn == 1) {
+        FirstStageAutopilot();
+    } else if (upperStageAutopilotOn == 1) {
+        UpperStageAutopilot();
+    }
+}
 
 void LaunchVehicle::UpdateEngineLight() {
     if (mainEngineLevel > 0.0) {

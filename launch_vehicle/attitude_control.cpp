@@ -1,0 +1,105 @@
+// Attitude control laws: roll to the launch heading, pitch and yaw to the steering target.
+#include <cmath>
+
+#include "guidance.h"
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr double kRateFactor = 0.9;          // share of the rate that alpha can still stop in the error
+constexpr double kFineTimeConstant = 0.1;    // s, proportional-derivative law within one degree
+constexpr double kRollEndError = 0.1;        // rad
+constexpr double kRollEndClimbSpeed = 50.0;  // m/s vertical airspeed
+constexpr double kRateCapAfterRoll = 2 * guidance::kRadPerDeg;  // rad/s
+
+// Lever arms (m) of the thrusters of one group, and moments of inertia per unit mass (m^2).
+constexpr double kBankArm = 4.0;
+constexpr double kFirstStageArm = 20.0;
+constexpr double kEngineArm = 3.0;
+constexpr double kRcsPitchArm = 0.4195;
+constexpr double kRcsYawArm = 0.398;
+constexpr double kRollInertia = 1.9;
+constexpr double kFirstStageInertia = 60.0;
+constexpr double kSecondStageInertia = 9.0;
+
+constexpr double kNoCap = HUGE_VAL;  // the roll rate is not capped
+
+// Command (-1..1) of one axis: a rate that shrinks with the square root of the error, or a
+// proportional-derivative law within one degree.
+double AxisCommand(double error, double rate, double alpha, double dt, double rateCap) {
+    double wmax = kRateFactor * std::sqrt(std::fabs(2 * alpha * error));
+    if (wmax > rateCap) wmax = rateCap;
+    const double target = error > 0 ? -wmax : wmax;
+    double u = (target - rate) / (alpha * dt);
+    const double degrees = error * guidance::kDegPerRad;
+    if (degrees > -1 && degrees < 1) u = (-error - rate) / kFineTimeConstant / alpha;
+    if (u > 1) u = 1;
+    if (u < -1) u = -1;
+    return u;
+}
+
+// A command that is not a number falls through to both groups at 0.
+void ApplyAxis(VESSEL &v, double u, THGROUP_TYPE positive, THGROUP_TYPE negative) {
+    if (u > 0) {
+        v.SetThrusterGroupLevel(positive, u);
+        v.SetThrusterGroupLevel(negative, 0.0);
+    } else if (u < 0) {
+        v.SetThrusterGroupLevel(negative, -u);
+        v.SetThrusterGroupLevel(positive, 0.0);
+    } else {
+        v.SetThrusterGroupLevel(positive, 0.0);
+        v.SetThrusterGroupLevel(negative, 0.0);
+    }
+}
+
+}  // namespace
+
+void LaunchVehicle::RollControl() {
+    DeactivateNavmode(1);
+    // No estimate exists without the core's thrusters: the laws leave such a stage alone.
+    if (flightStage != FIRST_STAGE) return;
+    if (ascentPhase > GRAVITY_TURN) HorizonInvRot(_V(0, -1, 0), rollReference);
+    const VECTOR3 &r = rollReference;
+    const double error = std::atan2(r.x, -r.y);
+    const double m = GetMass();
+    const double alpha = 2 * GetThrusterMax(firstStageAttitudeThrusters[0]) * kBankArm / (kRollInertia * m);
+    VECTOR3 w;
+    GetAngularVel(w);
+    ApplyAxis(*this, AxisCommand(error, w.z, alpha, lastSimdt, kNoCap), THGROUP_ATT_BANKRIGHT,
+              THGROUP_ATT_BANKLEFT);
+    if (ascentPhase == ROLL_PROGRAM && error > -kRollEndError && error < kRollEndError) {
+        VECTOR3 air = _V(0, 1, 0);
+        GetHorizonAirspeedVector(air);
+        if (air.y > kRollEndClimbSpeed) {
+            ascentPhase = PITCH_OVER;
+            maxAttitudeRate = kRateCapAfterRoll;
+        }
+    }
+}
+
+void LaunchVehicle::PitchYawControl() {
+    DeactivateNavmode(1);
+    if (flightStage != FIRST_STAGE && flightStage != SECOND_STAGE) return;
+    const VECTOR3 &t = steerTargetLocal;
+    const double pitchError = std::atan2(-t.y, t.z);
+    const double yawError = std::atan2(t.x, t.z);
+    const double m = GetMass();
+    double alphaPitch, alphaYaw;
+    if (flightStage == FIRST_STAGE) {
+        const double f = GetThrusterMax(firstStageAttitudeThrusters[0]);
+        alphaPitch = alphaYaw = 2 * f * kFirstStageArm / (kFirstStageInertia * m);
+    } else if (attitudeSet == RCS_PAIRS) {
+        const double f = GetThrusterMax(rcsThrusters[0]);
+        alphaPitch = 2 * f * kRcsPitchArm / (kSecondStageInertia * m);
+        alphaYaw = 2 * f * kRcsYawArm / (kSecondStageInertia * m);
+    } else {
+        const double f = GetThrusterMax(engineAttitudeThrusters[0]);
+        alphaPitch = alphaYaw = kEngineArm * f / (kSecondStageInertia * m);
+    }
+    VECTOR3 w;
+    GetAngularVel(w);
+    const double uPitch = AxisCommand(pitchError, w.x, alphaPitch, lastSimdt, maxAttitudeRate);
+    const double uYaw = AxisCommand(yawError, w.y, alphaYaw, lastSimdt, maxAttitudeRate);
+    ApplyAxis(*this, uPitch, THGROUP_ATT_PITCHUP, THGROUP_ATT_PITCHDOWN);
+    ApplyAxis(*this, uYaw, THGROUP_ATT_YAWLEFT, THGROUP_ATT_YAWRIGHT);
+}

@@ -1,0 +1,106 @@
+// Pitch programme of the first stage: ramp, gravity turn and closed-loop climb to the cut-off altitude.
+#include <cmath>
+
+#include "guidance.h"
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr double kRampEndSpeed = 180.0;     // m/s ground speed
+constexpr double kRampGravity = 9.8;        // m/s^2
+constexpr double kRampSnapTime = 0.1;       // s
+constexpr double kPitchCap = 88.5;          // deg
+constexpr double kClosedLoopAltitude = 40000.0;  // m
+constexpr double kSineLimit = 0.9962;       // pitch at most 85.0 deg
+constexpr double kHoldBurnTime = 2.0;       // s of burn left below which the nose pitch is held
+
+}  // namespace
+
+void LaunchVehicle::UpdatePitchProgram() {
+    const double deg = guidance::kRadPerDeg;
+    double target = (-0.25 * std::cos(targetInclination)) * deg +
+                    ((cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg + kConfig.pitchBaseAngle * deg;
+    if (target > kPitchCap * deg) target = kPitchCap * deg;
+    const double dt = lastSimdt;
+
+    if (ascentPhase == PITCH_OVER) {
+        VECTOR3 vg = _V(0, 1, 0);
+        GetGroundspeedVector(FRAME_HORIZON, vg);
+        const double speed = length(vg);
+        const double m = GetMass();
+        VECTOR3 thrust = _V(0, 0, 0);
+        GetThrustVector(thrust);
+        const double tr = (kRampEndSpeed - speed) / (length(thrust) / m - kRampGravity);
+        pitchCommand = pitchCommand - (pitchCommand - target) / tr * dt;
+        if (tr < kRampSnapTime) pitchCommand = target;
+        if (speed > kRampEndSpeed && GetAOA() > 0) ascentPhase = GRAVITY_TURN;
+    } else if (ascentPhase == GRAVITY_TURN) {
+        VECTOR3 vg = _V(0, 1, 0);
+        GetGroundspeedVector(FRAME_HORIZON, vg);
+        const double vh = std::sqrt(vg.z * vg.z + vg.x * vg.x);
+        const double vy = vg.y < 0 ? 0.0 : vg.y;
+        pitchCommand = std::atan2(vy, vh);
+        if (GetAltitude() > kClosedLoopAltitude && boosterGroupsSpent == kConfig.closedLoopBoosterState) {
+            ascentPhase = CLOSED_LOOP;
+            sequenceTimer = 0;
+        }
+    } else if (ascentPhase == CLOSED_LOOP) {
+        pitchCommand = ClosedLoopPitch();
+    }
+
+    steerTargetHorizon = _V(headingVector.x, std::tan(pitchCommand), headingVector.z);
+    if (ascentPhase < PITCH_OVER) {
+        // Leans against half the horizontal ground speed; nothing steers by it before the pitch-over.
+        VECTOR3 vg = _V(0, 1, 0);
+        GetGroundspeedVector(FRAME_HORIZON, vg);
+        steerTargetHorizon = _V(-0.5 * vg.x, vg.y, -0.5 * vg.z);
+    }
+    HorizonInvRot(steerTargetHorizon, steerTargetLocal);
+}
+
+double LaunchVehicle::ClosedLoopPitch() {
+    const double level = GetThrusterGroupLevel(THGROUP_MAIN);
+    const double prop = GetPropellantMass(coreTank);
+    const THRUSTER_HANDLE engine = stageEngines[flightStage];
+    const double isp = GetThrusterIsp(engine);
+    const double force = GetThrusterMax(engine) * level;
+    double tb = prop / (force / isp);
+    if (tb < 0) tb = 0;
+
+    VECTOR3 vg = _V(0, 1, 0);
+    if constexpr (kThreeStage) {
+        GetGroundspeedVector(FRAME_HORIZON, vg);
+    } else {
+        GetHorizonAirspeedVector(vg);
+    }
+    double vy = vg.y;
+    if (vy < 0) vy = 0;
+    const double m = GetMass();
+    const double vrel = guidance::SpeedOverBody(*this);
+    const double vh = std::sqrt(vrel * vrel - vy * vy);
+    const double ac = guidance::CentripetalAcceleration(*this, vh);
+    const double nosePitch = guidance::NosePitch(*this);
+    const double g = guidance::WeightAcceleration(*this, m) - ac;
+
+    // The climb with net vertical acceleration x for tb seconds, then a coast decelerating at g, that
+    // tops out at the cut-off altitude.
+    const double alt = GetAltitude();
+    const double a2 = tb * tb / (2 * g);
+    const double b = vy * tb / g + tb * tb / 2;
+    const double c = -(cutoffAltitude - alt - vy * tb - vy * vy / (2 * g));
+    // Without a real root the vertical speed alone carries the vehicle above the target: the vertex,
+    // zero vertical speed at burn-out, comes closest.
+    double discriminant = b * b - 4 * a2 * c;
+    if (discriminant < 0) discriminant = 0;
+    const double x = (std::sqrt(discriminant) - b) / (2 * a2);
+
+    if (prop == 0) ascentPhase = CUTOFF;
+
+    double s = (x + g - ac) / (force / (m - kConfig.closedLoopMassFactor * prop));
+    if (s > kSineLimit) s = kSineLimit;
+    if (s < -kSineLimit) s = -kSineLimit;
+    // An idle engine or a vehicle already at orbital speed gives the law nothing to work with: the
+    // nose pitch is held as at burn-out.
+    if (tb < kHoldBurnTime || !std::isfinite(tb) || !(g > 0) || !std::isfinite(s)) return nosePitch;
+    return std::asin(s);
+}
