@@ -9,13 +9,14 @@
 
 namespace {
 
-// Any timer above the self-deletion time behaves alike; the bound keeps a saved line short.
-constexpr double kMaxLaunchTimer_s = 1.0e6;
+// Reals are taken as read up to this magnitude, which keeps every saved line within its 256-character
+// buffer; the pad behaves alike for any timer above the self-deletion time and any position past an end.
+constexpr double kMaxValue = 1.0e9;
 
 // Reads the blank-separated values after a key in order, the way "%d%lf..." would, and stops at the
 // first value that does not read, so a short line leaves the remaining fields as they were. Every value
-// is bounded: integers to the int range, reals to their field's range, and a real that is not finite
-// counts as unreadable.
+// is bounded: integers to the int range, reals to +-kMaxValue, and a real that is not finite counts as
+// unreadable (a NaN timer would never run out, a NaN arm never stop).
 class ValueReader {
 public:
     explicit ValueReader(const char *text) : cursor_(text) {}
@@ -29,12 +30,12 @@ public:
         return true;
     }
 
-    bool Real(double &out, double lo, double hi) {
+    bool Real(double &out) {
         char *end = nullptr;
         const double value = std::strtod(cursor_, &end);
         if (end == cursor_ || !std::isfinite(value)) return false;
         cursor_ = end;
-        out = value < lo ? lo : value > hi ? hi : value;
+        out = value < -kMaxValue ? -kMaxValue : value > kMaxValue ? kMaxValue : value;
         return true;
     }
 
@@ -52,7 +53,7 @@ bool HasKey(const char *line, const char (&key)[N], const char *&rest) {
 
 void ReadPair(const char *text, int &statusA, double &posA, int &statusB, double &posB) {
     ValueReader values(text);
-    values.Int(statusA) && values.Real(posA, 0, 1) && values.Int(statusB) && values.Real(posB, 0, 1);
+    values.Int(statusA) && values.Real(posA) && values.Int(statusB) && values.Real(posB);
 }
 
 }  // namespace
@@ -80,11 +81,7 @@ void bastion::clbkLoadStateEx(FILEHANDLE scn, void *status) {
             ReadPair(rest, towerStatusA, towerPosA, towerStatusB, towerPosB);
         } else if (HasKey(line, "TIMR", rest)) {
             ValueReader values(rest);
-            int running = launchTimerRunning;
-            if (values.Int(running)) {
-                launchTimerRunning = running == 1 ? 1 : 0;
-                values.Real(launchTimer, 0, kMaxLaunchTimer_s);
-            }
+            values.Int(launchTimerRunning) && values.Real(launchTimer);
         } else {
             ParseScenarioLineEx(line, status);
         }

@@ -98,19 +98,19 @@ TEST(PadState, LinesReadBack) {
     }
 }
 
-// Values are bounded as they are read: positions to 0..1, the timer to 0..1e6 s, statuses to the int
-// range, the flag to 0 or 1; a value that is not a finite number ends the line.
+// Values are taken as read, bounded only so that they fit their fields and the saved lines: statuses to
+// the int range, reals to +-1e9; a value that is not a finite number ends the line.
 TEST(PadState, ValuesAreBoundedWhenRead) {
     struct Row {
         const char *lines;
         Saved saved;
     };
     const Row rows[] = {
-        {"  UMB 1 1.5 3 -0.5\n", {"1 1.0000 3 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
+        {"  UMB 1 1.5 3 -0.5\n", {"1 1.5000 3 -0.5000", "0 0.0000 0 0.0000", "0 0.0000"}},
         {"  TOWER 99999999999 5e300 -99999999999 0.5\n",
-         {"0 0.0000 0 0.0000", "2147483647 1.0000 -2147483648 0.5000", "0 0.0000"}},
-        {"  TIMR 1 1e300\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "1 1000000.0000"}},
-        {"  TIMR 2 -5\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
+         {"0 0.0000 0 0.0000", "2147483647 1000000000.0000 -2147483648 0.5000", "0 0.0000"}},
+        {"  TIMR 1 1e300\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "1 1000000000.0000"}},
+        {"  TIMR 2 -5\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "2 -5.0000"}},
         {"  TIMR 1 nan\n", {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "1 0.0000"}},
         {"  UMB 1 inf 2 0.5\n", {"1 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 0.0000"}},
     };
