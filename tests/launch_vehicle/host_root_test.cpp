@@ -1,0 +1,144 @@
+// The real modules on the build's own host root: the runner's dump of every build, booster burn-out
+// into the spent-booster module, and the propellant hand-over to the real spent second stage.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lv_test_support.h"
+
+namespace lvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path &p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The "vessels" member of a world dump.
+std::string VesselsPart(const std::string &json) {
+    const size_t from = json.find("\"vessels\"");
+    const size_t to = json.find("\"events\"");
+    return from == std::string::npos || to == std::string::npos ? "" : json.substr(from, to - from);
+}
+
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/lvtest_run_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// Runs the runner on a scenario and gives its dump; the exit status in `status`.
+std::string RunFlight(const fs::path &scenario, const fs::path &dump, const std::string &options, int &status) {
+    const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight " + options + " --dump " + dump.string() +
+                            " " + scenario.string() + " > /dev/null 2>&1";
+    status = std::system(cmd.c_str());
+    return ReadFile(dump);
+}
+
+TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
+    TempDir dir;
+    std::string text = "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n";
+    for (size_t i = 0; i < 12; ++i) {
+        text += std::string("V_") + kBuilds[i].module + ":" + kBuilds[i].module +
+                "\n  STATUS Landed Earth\n  POS " + std::to_string(-80.6 + 0.01 * i) + " 28.5\n  HEADING 90\nEND\n";
+    }
+    text += "END_SHIPS\n";
+    const fs::path scenario = dir.path / "AllBuilds.scn";
+    std::ofstream(scenario) << text;
+
+    int status = 0;
+    const std::string dump = RunFlight(scenario, dir.path / "dump.json", "--dt 0.1 --until 0.3", status);
+    ASSERT_EQ(status, 0);
+    std::string inProcess;
+    {
+        vhost::HostWorld world(Settings());
+        std::string error;
+        ASSERT_TRUE(world.LoadScenario(scenario.string(), error)) << error;
+        world.RunUntil(0.3, 0.1);
+        for (const BuildRow &b : kBuilds) {
+            const vhost::VesselView v = world.View(std::string("V_") + b.module);
+            EXPECT_EQ(v.module, b.module);
+            EXPECT_EQ(v.meshes.size(), 4u + b.boosters + (ThreeStage(b) ? 2u : 0u));
+            EXPECT_EQ(v.hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
+        }
+        inProcess = world.ToJson();
+    }
+    ASSERT_FALSE(VesselsPart(dump).empty());
+    EXPECT_EQ(VesselsPart(dump), VesselsPart(inProcess));
+    for (const BuildRow &b : kBuilds) EXPECT_NE(dump.find(std::string("\"V_") + b.module + "\""), std::string::npos);
+}
+
+TEST(RealModules, BurntOutBoostersBecomeSpentBoosterVesselsInTheDump) {
+    TempDir dir;
+    // vireo3_s37: tanks core 0, second stage 1, RCS 2, third stage 3, boosters 4; the booster tank empty.
+    const std::string text =
+        "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n"
+        "LV:vireo3_s37\n  STATUS Landed Earth\n  POS -80.6 28.5\n  HEADING 90\n  PRPLEVEL 4:0\nEND\nEND_SHIPS\n";
+    const fs::path scenario = dir.path / "Burnout.scn";
+    std::ofstream(scenario) << text;
+    int status = 0;
+    const std::string dump = RunFlight(scenario, dir.path / "dump.json", "--dt 0.1 --until 0.3", status);
+    ASSERT_EQ(status, 0);
+    for (const char *name : {"Vireo_SRB_1", "Vireo_SRB_2", "Vireo_SRB_3"}) {
+        const size_t at = dump.find(std::string("\"name\": \"") + name + "\"");
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t next = dump.find("\"name\":", at + 1);
+        const std::string vessel = dump.substr(at, next - at);
+        EXPECT_NE(vessel.find("\"Vireo2/vireo2_srb\""), std::string::npos) << name;
+        EXPECT_NE(vessel.find("\"status\""), std::string::npos) << name;
+    }
+
+    // The same in-process: the spent boosters are vessels of the spent-booster module.
+    vhost::HostWorld world(Settings());
+    std::string error;
+    ASSERT_TRUE(world.LoadScenario(scenario.string(), error)) << error;
+    world.Step(0.1);
+    for (const char *name : {"Vireo_SRB_1", "Vireo_SRB_2", "Vireo_SRB_3"}) {
+        ASSERT_TRUE(world.Has(name)) << name;
+        const vhost::VesselView v = world.View(name);
+        EXPECT_EQ(v.className, "Vireo2/vireo2_srb");
+        EXPECT_EQ(v.module, "vireo2_gem");
+        EXPECT_EQ(v.status, 0);
+    }
+}
+
+TEST(RealModules, SpentSecondStageReceivesThePropellantByIndex) {
+    for (const BuildRow &b : kBuilds) {
+        if (!ThreeStage(b)) continue;
+        SCOPED_TRACE(b.module);
+        WorldOptions o;
+        o.free = true;
+        o.shedRoot = false;
+        VehicleWorld w(b, o);
+        ASSERT_TRUE(w.Call("JettisonFirstStage"));
+        w.vessel->SetPropellantMass(w.vessel->GetPropellantHandleByIndex(1), 2345.5);
+        w.vessel->SetPropellantMass(w.vessel->GetPropellantHandleByIndex(2), 12.75);
+        ASSERT_TRUE(w.Call("JettisonSecondStage"));
+        ASSERT_TRUE(w.world.Has("Vireo2_Stg2"));
+        const vhost::VesselView stage = w.world.View("Vireo2_Stg2");
+        EXPECT_EQ(stage.module, "vireo2_stg2");
+        ASSERT_EQ(stage.propellant.size(), 2u);
+        EXPECT_EQ(stage.propellant[0].maxMass, 6000.0);
+        EXPECT_EQ(stage.propellant[0].mass, 2345.5);
+        EXPECT_EQ(stage.propellant[1].maxMass, 50.0);
+        EXPECT_EQ(stage.propellant[1].mass, 12.75);
+    }
+}
+
+}  // namespace
+}  // namespace lvtest
