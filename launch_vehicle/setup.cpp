@@ -36,12 +36,12 @@ constexpr Placement kSpinRockets[8] = {
 };
 
 // First-stage groups in creation order: field, type and the two members (firstStageAttitudeThrusters).
-struct GroupSpec {
+struct FirstStageGroup {
     THGROUP_HANDLE LaunchVehicle::*field;
     THGROUP_TYPE type;
     int members[2];
 };
-const GroupSpec kFirstStageGroups[6] = {
+const FirstStageGroup kFirstStageGroups[6] = {
     {&LaunchVehicle::pitchUpGroup, THGROUP_ATT_PITCHUP, {9, 11}},
     {&LaunchVehicle::pitchDownGroup, THGROUP_ATT_PITCHDOWN, {8, 10}},
     {&LaunchVehicle::yawRightGroup, THGROUP_ATT_YAWRIGHT, {1, 3}},
@@ -237,7 +237,7 @@ void LaunchVehicle::CreateThrusters() {
 }
 
 void LaunchVehicle::CreateFirstStageGroups() {
-    for (const GroupSpec &g : kFirstStageGroups) {
+    for (const FirstStageGroup &g : kFirstStageGroups) {
         groupScratch[0] = firstStageAttitudeThrusters[g.members[0]];
         groupScratch[1] = firstStageAttitudeThrusters[g.members[1]];
         this->*g.field = CreateThrusterGroup(groupScratch, 2, g.type);

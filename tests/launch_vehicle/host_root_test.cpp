@@ -43,7 +43,8 @@ struct TempDir {
 };
 
 // Runs the runner on a scenario and gives its dump; the exit status in `status`.
-std::string RunFlight(const fs::path &scenario, const fs::path &dump, const std::string &options, int &status) {
+std::string RunFlight(const fs::path &scenario, const fs::path &dump, const std::string &options,
+                      int &status) {
     const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight " + options + " --dump " + dump.string() +
                             " " + scenario.string() + " > /dev/null 2>&1";
     status = std::system(cmd.c_str());
@@ -55,7 +56,8 @@ TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
     std::string text = "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n";
     for (size_t i = 0; i < 12; ++i) {
         text += std::string("V_") + kBuilds[i].module + ":" + kBuilds[i].module +
-                "\n  STATUS Landed Earth\n  POS " + std::to_string(-80.6 + 0.01 * i) + " 28.5\n  HEADING 90\nEND\n";
+                "\n  STATUS Landed Earth\n  POS " + std::to_string(-80.6 + 0.01 * i) +
+                " 28.5\n  HEADING 90\nEND\n";
     }
     text += "END_SHIPS\n";
     const fs::path scenario = dir.path / "AllBuilds.scn";
@@ -80,7 +82,8 @@ TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
     }
     ASSERT_FALSE(VesselsPart(dump).empty());
     EXPECT_EQ(VesselsPart(dump), VesselsPart(inProcess));
-    for (const BuildRow &b : kBuilds) EXPECT_NE(dump.find(std::string("\"V_") + b.module + "\""), std::string::npos);
+    for (const BuildRow &b : kBuilds)
+        EXPECT_NE(dump.find(std::string("\"V_") + b.module + "\""), std::string::npos);
 }
 
 TEST(RealModules, BurntOutBoostersBecomeSpentBoosterVesselsInTheDump) {
@@ -88,7 +91,8 @@ TEST(RealModules, BurntOutBoostersBecomeSpentBoosterVesselsInTheDump) {
     // vireo3_s37: tanks core 0, second stage 1, RCS 2, third stage 3, boosters 4; the booster tank empty.
     const std::string text =
         "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n"
-        "LV:vireo3_s37\n  STATUS Landed Earth\n  POS -80.6 28.5\n  HEADING 90\n  PRPLEVEL 4:0\nEND\nEND_SHIPS\n";
+        "LV:vireo3_s37\n  STATUS Landed Earth\n  POS -80.6 28.5\n  HEADING 90\n  PRPLEVEL "
+        "4:0\nEND\nEND_SHIPS\n";
     const fs::path scenario = dir.path / "Burnout.scn";
     std::ofstream(scenario) << text;
     int status = 0;

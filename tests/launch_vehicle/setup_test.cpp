@@ -164,6 +164,9 @@ TEST(LaunchVehicleSetup, FieldDefaultsAfterClassSetup) {
         EXPECT_EQ(f.perigeeAltitude, 200000.0);
         EXPECT_EQ(f.apogeeAltitude, 200000.0);
         EXPECT_EQ(f.fairingMass, 880.0);
+        // Provisional until the first update: fairing 880 + 6580 + the booster term of the build.
+        const double boosterTerm = b.boosters == 9 ? (b.heavy ? 5640 : 3306) : b.boosters == 4 ? 4408 : 3306;
+        EXPECT_EQ(f.hostEmptyMass, 880 + 6580 + boosterTerm);
         EXPECT_EQ(f.lastSimdt, 0.0);
         EXPECT_EQ(f.pitchCommand, 1.5707963267948966);
         EXPECT_EQ(f.sequenceTimer, 0.0);
@@ -435,6 +438,10 @@ TEST(LaunchVehicleSetup, LargeFairingAndAdaptorVariants) {
             const LvFields f = w.Fields();
             EXPECT_TRUE(f.largeFairing);
             EXPECT_EQ(f.fairingMass, 980.0);
+            // The provisional empty mass was set before the item was read: it still counts 880.
+            LvFields setup;
+            w.hooks.fields(w.vessel, 1, &setup);
+            EXPECT_EQ(setup.hostEmptyMass, 880 + 6580 + (b.boosters == 4 ? 4408 : b.heavy ? 5640 : 3306));
             EXPECT_STREQ(f.adaptorMeshName, "Vireo2/vireo2_adaptor");
             // Three-stage builds load it globally so it can spin; two-stage builds add it by name.
             EXPECT_EQ(f.adaptorLoaded, ThreeStage(b));

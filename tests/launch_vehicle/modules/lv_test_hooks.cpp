@@ -17,6 +17,7 @@ public:
     }
     void Copy(LvFields &f) const {
         std::memset(&f, 0, sizeof f);
+        f.hostEmptyMass = GetEmptyMass();
         f.soundId = soundId;
         std::memcpy(f.payloadNames, payloadNames, sizeof f.payloadNames);
         f.payloadCount = payloadCount;

@@ -6,6 +6,7 @@
 #include "Orbitersdk.h"
 
 struct LvFields {
+    double hostEmptyMass;  // kg, the host's empty mass of the vessel at the copy
     int soundId;
     char payloadNames[3][256];
     int payloadCount;
