@@ -84,6 +84,15 @@ public:
     void FirstStageAutopilot();
     void UpperStageAutopilot();
 
+    // Keys, input boxes, head-up display and camera (keys.cpp, input_boxes.cpp, hud.cpp)
+    int clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) override;
+    bool clbkLoadGenericCockpit() override;
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchpad *skp) override;
+    void SetCameraView();
+    int ConsumePseudoKey(DWORD key, const char *text);
+    int AttachPayload(const char *text);
+    void ReleasePayload();
+
 private:
     // Set-up (setup.cpp, setup_effects.cpp)
     void ApplyDefaults();

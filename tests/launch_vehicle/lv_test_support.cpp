@@ -43,6 +43,12 @@ const BuildRow kBuilds[12] = {
 };
 // clang-format on
 
+const BuildRow &BuildNamed(const std::string &module) {
+    for (const BuildRow &b : kBuilds)
+        if (module == b.module) return b;
+    throw std::runtime_error("no build " + module);
+}
+
 std::string HostRoot() { return VIREO_HOST_ROOT; }
 
 VESSELSTATUS Landed(double latitudeDeg) {

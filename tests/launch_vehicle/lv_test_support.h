@@ -15,6 +15,10 @@ namespace lvtest {
 
 enum Upper { S37, S48, TWO };
 
+// Numbers of the vehicle's flight stages and spin-table states as its fields hold them.
+enum StageNumber { FIRST_STAGE = 0, SECOND_STAGE = 1, THIRD_STAGE = 2 };
+enum SpinNumber { SPIN_IDLE = 0, SPINNING_UP = 1, SPINNING = 2, SPIN_SEPARATED = 3 };
+
 // One build as the build tables give it (independent of the vehicle's own table).
 struct BuildRow {
     const char *module;
@@ -31,6 +35,8 @@ struct BuildRow {
 };
 
 extern const BuildRow kBuilds[12];
+// The row of a build by its module name; throws for an unknown name.
+const BuildRow &BuildNamed(const std::string &module);
 
 inline bool ThreeStage(const BuildRow &b) { return b.upper != TWO; }
 // Booster tanks and thrusters: three with nine boosters, one otherwise.

@@ -1,0 +1,108 @@
+// Buffered keys of the vehicle, and the pseudo-keys that bring back the text of its input boxes.
+#include "input_boxes.h"
+#include "launch_vehicle.h"
+
+namespace {
+
+constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr int kInputBoxLength = 50;  // characters visible in an input box
+
+// Taken keys whose entry is cleared so that nothing reading the same key state sees them held.
+void ClearKeyState(char *kstate, DWORD key) { kstate[key] = 0; }
+
+bool ModifierHeld(const char *kstate) { return KEYMOD_SHIFT(kstate) || KEYMOD_CONTROL(kstate); }
+
+void OpenBox(const char *title, InputBoxCallback callback) {
+    oapiOpenInputBox(title, callback, nullptr, kInputBoxLength, nullptr);
+}
+
+}  // namespace
+
+int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
+    // Pseudo-keys first: they arrive as key-ups and their key state is text.
+    if (key >= KEY_INPUT_PAYLOAD_NAME && key <= KEY_INPUT_INCLINATION) return ConsumePseudoKey(key, kstate);
+    if (!down || ModifierHeld(kstate)) return 0;
+
+    switch (key) {
+    case OAPI_KEY_E:
+        if (aftView == 0 || aftView == 1) aftView = 1 - aftView;
+        SetCameraView();
+        return 1;
+    case OAPI_KEY_P:
+        if (payloadCount < 3) OpenBox("Enter Payload Name", PayloadNameInputClbk);
+        return 1;
+    case OAPI_KEY_G:
+        if constexpr (!kThreeStage) return 0;
+        if (fairingJettisoned == 1 && flightStage == SECOND_STAGE && spinState == SPIN_IDLE) {
+            spinState = SPINNING_UP;  // the spin table's frame steps take it from here
+        }
+        return 1;
+    case OAPI_KEY_J:
+        if (fairingJettisoned == 0) {
+            JettisonFairing();
+        } else if (fairingJettisoned == 1) {
+            ReleasePayload();
+        }
+        return 1;
+    case OAPI_KEY_K:
+        OpenBox("Enter Apogee Alt.> 160 (km)", ApogeeInputClbk);
+        return 1;
+    case OAPI_KEY_L:
+        ClearKeyState(kstate, OAPI_KEY_L);
+        OpenBox("Enter Equ.Inc\xB0(+North : -South)", InclinationInputClbk);
+        return 1;
+    case OAPI_KEY_V:
+        if (flightStage == FIRST_STAGE) {
+            upperStageAutopilotOn = 0;
+            firstStageAutopilotOn = firstStageAutopilotOn == 0 ? 1 : 0;
+            ZeroAttitudeGroups();
+        } else if (flightStage == SECOND_STAGE) {
+            firstStageAutopilotOn = 0;
+            upperStageAutopilotOn = upperStageAutopilotOn == 0 ? 1 : 0;
+            ZeroAttitudeGroups();
+        }
+        return 1;
+    case OAPI_KEY_N:
+        if (flightStage == FIRST_STAGE) JettisonFirstStage();
+        return 1;
+    case OAPI_KEY_M:
+        OpenBox("Enter Perigee Alt.> 160 (km)", PerigeeInputClbk);
+        return 1;
+    case OAPI_KEY_SUBTRACT:
+        if constexpr (!kThreeStage) return 0;
+        ClearKeyState(kstate, OAPI_KEY_SUBTRACT);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *text) {
+    if (key == KEY_INPUT_PAYLOAD_NAME) return AttachPayload(text);
+
+    double value;
+    if (!ReadNumber(text, value)) return 1;
+    if (key == KEY_INPUT_INCLINATION) {
+        targetInclination = value * kRadPerDeg;
+        return 1;
+    }
+    // Whichever altitude is entered, the lower of the pair stays the perigee.
+    const double altitude = value * 1000;  // m
+    if (key == KEY_INPUT_PERIGEE) {
+        if (value > apogeeAltitude / 1000) {
+            perigeeAltitude = apogeeAltitude;
+            apogeeAltitude = altitude;
+        } else {
+            perigeeAltitude = altitude;
+        }
+    } else {
+        if (value < perigeeAltitude / 1000) {
+            apogeeAltitude = perigeeAltitude;
+            perigeeAltitude = altitude;
+        } else {
+            apogeeAltitude = altitude;
+        }
+    }
+    ApplyCutoffRule();
+    return 1;
+}
