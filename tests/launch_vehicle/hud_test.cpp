@@ -117,7 +117,8 @@ TEST(LaunchVehicleHud, LinesOfEveryBuildOnThePad) {
 TEST(LaunchVehicleHud, TargetOrbitPayloadsAndAutopilot) {
     VehicleWorld w(BuildNamed("vireo4_s48"));
     ASSERT_TRUE(w.world.CreateVessel("Sat1", "VireoTest/lvtest_payload", Free()));
-    w.world.Interface("Sat1")->SetEmptyMass(934.9);  // with its 300 kg of propellant: 1234.9 kg
+    VESSEL *sat = w.world.Interface("Sat1");
+    sat->SetEmptyMass(1234.9 - (sat->GetMass() - sat->GetEmptyMass()));  // 1234.9 kg with its propellant
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_P), 1);
     ASSERT_TRUE(w.world.AnswerInputBox("Sat1"));
     w.world.Step(0.1);
