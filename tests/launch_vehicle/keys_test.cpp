@@ -134,11 +134,15 @@ TEST(LaunchVehicleKeys, SpinUpKeyNeedsSecondStageWithoutFairing) {
     ASSERT_TRUE(w.Call("JettisonFairing"));
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);
     EXPECT_EQ(w.Fields().spinState, SPINNING_UP);
-    LvFields f = w.Fields();
-    f.spinState = SPINNING;
-    w.Set(f);
+    hw.Step(0.1);
+    EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);  // spinning up already
+    EXPECT_EQ(w.Fields().spinState, SPINNING_UP);
+    // The spin table takes over: one turn, then the second stage goes.
+    hw.RunUntil(hw.SimTime() + 8, 0.05);
+    EXPECT_EQ(w.Fields().spinState, SPIN_SEPARATED);
+    EXPECT_EQ(w.Fields().flightStage, THIRD_STAGE);
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);
-    EXPECT_EQ(w.Fields().spinState, SPINNING);
+    EXPECT_EQ(w.Fields().spinState, SPIN_SEPARATED);
 }
 
 struct AltitudeCase {
