@@ -11,7 +11,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kSpinRateLimit = 0.25;       // rev/s, table rate once spun up
 constexpr double kSpinAcceleration = 0.0625;  // rev/s^2 while spinning up
 constexpr double kYoyoDeploymentRate = 0.25;  // deployment animation per second: 4 s in all
-constexpr double kYoyoDespinFraction = 0.22;  // of pi/2 rad/s taken off the roll rate per second of deployment
+constexpr double kYoyoDespinFraction = 0.22;  // of pi/2 rad/s off the roll rate per second of deployment
 constexpr UINT kMaxAdaptorGroups = 10;
 
 // Group lists of the animation components; the host keeps pointers to them, so they live as long as
@@ -19,8 +19,8 @@ constexpr UINT kMaxAdaptorGroups = 10;
 UINT kLeadingGroups[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 UINT kSecondStageSpinGroups[3] = {0, 2, 3};
 UINT kYoyoScaleGroup[1] = {1};
-UINT kYoyoFirstTranslationGroup[1] = {2};
-UINT kYoyoSecondTranslationGroup[1] = {0};
+UINT kYoyoFirstShiftGroup[1] = {2};
+UINT kYoyoSecondShiftGroup[1] = {0};
 constexpr UINT kStowedYoyoGroupCount = 3;  // groups 0..2 of the stowed yo-yo mesh
 
 const VECTOR3 kOrigin = _V(0, 0, 0);
@@ -57,11 +57,10 @@ void LaunchVehicle::DefineAnimations() {
 
         // Added scale first; held as the two translations, then the scale, the order they are freed in.
         yoyoAnim = CreateAnimation(0.0);
-        yoyoComponents[2] = new MGROUP_SCALE(kConfig.yoyoMeshIndex, kYoyoScaleGroup, 1, kOrigin, kYoyoStretch);
-        yoyoComponents[0] =
-            new MGROUP_TRANSLATE(kConfig.yoyoMeshIndex, kYoyoFirstTranslationGroup, 1, _V(0, kYoyoTravel, 0));
-        yoyoComponents[1] =
-            new MGROUP_TRANSLATE(kConfig.yoyoMeshIndex, kYoyoSecondTranslationGroup, 1, _V(0, -kYoyoTravel, 0));
+        const UINT mesh = kConfig.yoyoMeshIndex;
+        yoyoComponents[2] = new MGROUP_SCALE(mesh, kYoyoScaleGroup, 1, kOrigin, kYoyoStretch);
+        yoyoComponents[0] = new MGROUP_TRANSLATE(mesh, kYoyoFirstShiftGroup, 1, _V(0, kYoyoTravel, 0));
+        yoyoComponents[1] = new MGROUP_TRANSLATE(mesh, kYoyoSecondShiftGroup, 1, _V(0, -kYoyoTravel, 0));
         AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[2]);
         AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[0]);
         AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[1]);

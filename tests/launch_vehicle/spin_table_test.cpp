@@ -33,8 +33,8 @@ std::vector<UINT> Leading(UINT n) {
     return g;
 }
 
-void ExpectComponent(const vhost::AnimationComponentRecord &c, int type, UINT mesh, const std::vector<UINT> &groups,
-                     const VECTOR3 &axis, const std::string &what) {
+void ExpectComponent(const vhost::AnimationComponentRecord &c, int type, UINT mesh,
+                     const std::vector<UINT> &groups, const VECTOR3 &axis, const std::string &what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(c.type, type);
     EXPECT_EQ(c.mesh, mesh);
@@ -130,21 +130,23 @@ TEST(SpinTableAnimations, ComponentsPerBuildAndAdaptor) {
             EXPECT_EQ(spin.initialState, 0.0);
             ASSERT_EQ(spin.components.size(), var.adaptorGroups ? 4u : 3u);
             ExpectComponent(spin.components[0], MGROUP_TRANSFORM::ROTATE, 0, {0, 2, 3}, axis, "second stage");
-            ExpectComponent(spin.components[1], MGROUP_TRANSFORM::ROTATE, motor, Leading(b.upper == S37 ? 9 : 13),
-                            axis, "motor");
-            ExpectComponent(spin.components[2], MGROUP_TRANSFORM::ROTATE, yoyos, {0, 1, 2}, axis, "stowed yo-yos");
+            const int rotate = MGROUP_TRANSFORM::ROTATE;
+            const UINT motorGroups = b.upper == S37 ? 9 : 13;
+            ExpectComponent(spin.components[1], rotate, motor, Leading(motorGroups), axis, "motor");
+            ExpectComponent(spin.components[2], rotate, yoyos, {0, 1, 2}, axis, "stowed yo-yos");
             if (var.adaptorGroups) {
-                ExpectComponent(spin.components[3], MGROUP_TRANSFORM::ROTATE, adaptor, Leading(var.adaptorGroups),
-                                axis, "adaptor");
+                ExpectComponent(spin.components[3], rotate, adaptor, Leading(var.adaptorGroups), axis, 
+                                "adaptor");
             }
             EXPECT_EQ(f.spinComponentCount, var.adaptorGroups ? 4 : 3);
 
             const vhost::AnimationRecord &yoyo = v.animations[kYoyoAnim];
             EXPECT_EQ(yoyo.initialState, 0.0);
             ASSERT_EQ(yoyo.components.size(), 3u);
-            ExpectComponent(yoyo.components[0], MGROUP_TRANSFORM::SCALE, yoyos, {1}, _V(1, 7.752, 1), "scale");
-            ExpectComponent(yoyo.components[1], MGROUP_TRANSFORM::TRANSLATE, yoyos, {2}, _V(0, 3.484, 0), "first");
-            ExpectComponent(yoyo.components[2], MGROUP_TRANSFORM::TRANSLATE, yoyos, {0}, _V(0, -3.484, 0), "second");
+            const int scale = MGROUP_TRANSFORM::SCALE, translate = MGROUP_TRANSFORM::TRANSLATE;
+            ExpectComponent(yoyo.components[0], scale, yoyos, {1}, _V(1, 7.752, 1), "scale");
+            ExpectComponent(yoyo.components[1], translate, yoyos, {2}, _V(0, 3.484, 0), "first shift");
+            ExpectComponent(yoyo.components[2], translate, yoyos, {0}, _V(0, -3.484, 0), "second shift");
             EXPECT_EQ(f.yoyoComponentCount, 3);
             // Seven distinct objects, each the vehicle's own (freed by its destructor).
             std::vector<const void *> objects;
@@ -214,8 +216,10 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
                 // Turned by -a about +z.
                 const VECTOR3 r = start.spinRocketRefs[i], d = start.spinRocketDirs[i];
                 const double c = std::cos(a), s = std::sin(a);
-                ExpectNear(rockets[i].pos, _V(c * r.x + s * r.y, -s * r.x + c * r.y, r.z), 1e-12, "rocket ref");
-                ExpectNear(rockets[i].dir, _V(c * d.x + s * d.y, -s * d.x + c * d.y, d.z), 1e-12, "rocket dir");
+                const VECTOR3 wantRef = _V(c * r.x + s * r.y, -s * r.x + c * r.y, r.z);
+                const VECTOR3 wantDir = _V(c * d.x + s * d.y, -s * d.x + c * d.y, d.z);
+                ExpectNear(rockets[i].pos, wantRef, 1e-12, "rocket ref");
+                ExpectNear(rockets[i].dir, wantDir, 1e-12, "rocket dir");
             }
             previousRockets = rockets;
         }
