@@ -113,6 +113,20 @@ const Operation kOperations[] = {
     {"SelectRcsAttitudeSet", &LaunchVehicle::SelectRcsAttitudeSet},
     {"ConfigureSecondStage", &LaunchVehicle::ConfigureSecondStage},
     {"ConfigureThirdStage", &LaunchVehicle::ConfigureThirdStage},
+    {"RollControl", &LaunchVehicle::RollControl},
+    {"PitchYawControl", &LaunchVehicle::PitchYawControl},
+    {"UpdatePitchProgram", &LaunchVehicle::UpdatePitchProgram},
+    {"FirstStageAutopilot", &LaunchVehicle::FirstStageAutopilot},
+    {"UpperStageAutopilot", &LaunchVehicle::UpperStageAutopilot},
+};
+
+struct ValueOperation {
+    const char *name;
+    double (*call)(LaunchVehicle &v);
+};
+const ValueOperation kValueOperations[] = {
+    {"TargetInsertionSpeed", [](LaunchVehicle &v) { return v.TargetInsertionSpeed(); }},
+    {"ComputeLaunchHeading", [](LaunchVehicle &v) { return v.ComputeLaunchHeading(); }},
 };
 
 TestLaunchVehicle *Vehicle(VESSEL *v) { return static_cast<TestLaunchVehicle *>(v); }
@@ -134,6 +148,27 @@ DLLCLBK void LvTestFields(VESSEL *v, int afterSetup, LvFields *out) {
 }
 
 DLLCLBK void LvTestSetFields(VESSEL *v, const LvFields *in) { Vehicle(v)->Set(*in); }
+
+DLLCLBK void LvTestSetGuidance(VESSEL *v, const LvFields *in) {
+    LaunchVehicle &lv = *Vehicle(v);
+    lv.lastSimdt = in->lastSimdt;
+    lv.maxAttitudeRate = in->maxAttitudeRate;
+    lv.launchMode = in->launchMode;
+    lv.headingAngle = in->headingAngle;
+    lv.rollReference = in->rollReference;
+    lv.headingVector = in->headingVector;
+    lv.steerTargetLocal = in->steerTargetLocal;
+}
+
+DLLCLBK bool LvTestValue(VESSEL *v, const char *op, double *result) {
+    for (const ValueOperation &o : kValueOperations) {
+        if (std::strcmp(o.name, op) == 0) {
+            *result = o.call(*Vehicle(v));
+            return true;
+        }
+    }
+    return false;
+}
 
 DLLCLBK bool LvTestCall(VESSEL *v, const char *op) {
     for (const Operation &o : kOperations) {

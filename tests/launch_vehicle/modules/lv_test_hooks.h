@@ -60,3 +60,10 @@ typedef void (*LvTestSetFieldsFunc)(VESSEL *v, const LvFields *in);
 // Runs one operation by its member name ("JettisonFairing", "ConfigureSecondStage", ...); false when
 // the name is unknown.
 typedef bool (*LvTestCallFunc)(VESSEL *v, const char *op);
+
+// Writes the guidance fields that are not saved: lastSimdt, maxAttitudeRate, launchMode, headingAngle,
+// rollReference, headingVector and steerTargetLocal.
+typedef void (*LvTestSetGuidanceFunc)(VESSEL *v, const LvFields *in);
+// Runs a guidance operation with a result ("TargetInsertionSpeed", "ComputeLaunchHeading"); false
+// when the name is unknown.
+typedef bool (*LvTestValueFunc)(VESSEL *v, const char *op, double *result);

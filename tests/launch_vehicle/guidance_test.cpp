@@ -1,0 +1,386 @@
+// Launch heading, target speed, attitude laws and pitch programme, run on a vehicle placed free at a
+// chosen point and velocity, their results read from its fields and the host's view of its groups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "guidance_world.h"
+
+namespace lvtest {
+namespace {
+
+const BuildRow &kS37 = kBuilds[1];
+const double kFixedSpeed = std::sqrt(67967952.72195698);  // m/s, first-stage target speed
+
+struct HeadingCase {
+    const char *what;
+    double latitude, inclination;  // rad
+    double altitude, north;        // m, m/s
+    double storedInclination;      // rad, after the call
+    bool southGoing;
+};
+
+TEST(LaunchHeading, ClampBranchAndVelocityCorrection) {
+    const HeadingCase cases[] = {
+        {"south of the equator: raised to +|latitude|", -0.5, 0.3, 300000, 0, 0.5, false},
+        {"|inclination| equal to |latitude|, south-going: east", 0.5, -0.5, 300000, 0, -0.5, true},
+        {"moving south above 10000 m: south-going", 0.4, 0.6, 10001, -2, 0.6, true},
+        {"moving south at 9999 m: north-going", 0.4, 0.6, 9999, -2, 0.6, false},
+        {"northward speed of -1 m/s: north-going", 0.4, 0.6, 10001, -1, 0.6, false},
+        {"on the equator: never turns over", 0.0, 0.6, 10001, -2, 0.6, false},
+        {"south, moving north, south-going chosen: north-going", -0.4, -0.6, 10001, 2, -0.6, false},
+        {"south, moving north, north-going chosen: kept", -0.4, 0.6, 10001, 2, 0.6, false},
+    };
+    for (const HeadingCase &c : cases) {
+        VehicleWorld w(kS37);
+        GuidedVehicle g(w, kS37, At(c.latitude, c.altitude, 0, c.north, 0));
+        LvFields f = g.Fields();
+        f.targetInclination = c.inclination;
+        g.Set(f);
+        const double h = g.Value("ComputeLaunchHeading");
+        f = g.Fields();
+        EXPECT_NEAR(f.targetInclination, c.storedInclination, 1e-12) << c.what;
+        const double i = std::fabs(c.storedInclination);
+        const double d = std::asin(std::min(1.0, std::cos(i) / std::cos(c.latitude)));
+        const double az = c.southGoing ? PI - d : d;
+        const double want = std::atan2(kFixedSpeed * std::sin(az), kFixedSpeed * std::cos(az) - c.north);
+        EXPECT_NEAR(h, want, 1e-9) << c.what;
+        EXPECT_EQ(f.headingAngle, h) << c.what;
+        EXPECT_NEAR(f.headingVector.x, std::sin(h), 1e-15) << c.what;
+        EXPECT_EQ(f.headingVector.y, 0.0) << c.what;
+        EXPECT_NEAR(f.headingVector.z, std::cos(h), 1e-15) << c.what;
+        // The same direction in the vessel frame.
+        VECTOR3 back;
+        g.v->HorizonRot(f.rollReference, back);
+        EXPECT_NEAR(back.x, f.headingVector.x, 1e-12) << c.what;
+        EXPECT_NEAR(back.y, 0.0, 1e-12) << c.what;
+        EXPECT_NEAR(back.z, f.headingVector.z, 1e-12) << c.what;
+    }
+}
+
+TEST(LaunchHeading, CorrectsForTheVelocityTheVehicleHas) {
+    // 3000 m/s east at 200 km, due-east target: the heading still points east, and a northward
+    // speed turns it south of east.
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0, 200000, 3000, 400, 0));
+    LvFields f = g.Fields();
+    f.targetInclination = 0;
+    g.Set(f);
+    const double h = g.Value("ComputeLaunchHeading");
+    EXPECT_NEAR(h, std::atan2(kFixedSpeed - 3000, -400.0), 1e-9);
+    EXPECT_GT(h, PI / 2);
+}
+
+TEST(TargetSpeed, FixedUntilTheUpperStageAutopilotTakesOver) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0.3, 300000, 0, 0, 0));
+    LvFields f = g.Fields();
+    EXPECT_EQ(g.Value("TargetInsertionSpeed"), kFixedSpeed);
+    EXPECT_NEAR(kFixedSpeed, 8244.27, 0.005);
+    f.perigeeAltitude = 400000;
+    f.apogeeAltitude = 900000;
+    g.Set(f);
+    EXPECT_EQ(g.Value("TargetInsertionSpeed"), kFixedSpeed);  // the user's orbit does not count yet
+    f.upperStageAutopilotOn = 1;
+    f.perigeeAltitude = 200000;
+    f.apogeeAltitude = 200000;
+    g.Set(f);
+    EXPECT_NEAR(g.Value("TargetInsertionSpeed"), std::sqrt(kMu / (kR + 200000)), 1e-9);
+    EXPECT_NEAR(g.Value("TargetInsertionSpeed"), 7788.48, 0.005);
+    f.apogeeAltitude = 2000000;
+    g.Set(f);
+    EXPECT_NEAR(g.Value("TargetInsertionSpeed"), kFixedSpeed, 1e-6);  // the 200 by 2000 km orbit
+}
+
+// First-stage attitude: angular acceleration per level of one pitch or yaw group, rad/s^2.
+double FirstStagePitchAlpha(const GuidedVehicle &g) { return 2 * 10000.0 * 20 / (60 * g.v->GetMass()); }
+
+struct AxisCase {
+    const char *what;
+    VECTOR3 target;   // steering target, vessel frame
+    double rateCap;   // rad/s
+    double dt;        // s
+    int group, opposite;
+    double level;     // of the group; the opposite one is 0; < 0: computed by the rate law below
+    double error;     // rad, for the rate law
+};
+
+TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
+    const double e99 = 0.99 * kRad, e101 = 1.01 * kRad, e30 = 30 * kRad;
+    const AxisCase cases[] = {
+        // Within 1 degree the proportional law saturates at once; just outside it the rate law does not.
+        {"0.99 deg below: fine law", _V(0, -std::sin(e99), std::cos(e99)), 5 * kRad, 2, 4, 3, 1.0, 0},
+        {"1.01 deg below: rate law", _V(0, -std::sin(e101), std::cos(e101)), 5 * kRad, 2, 4, 3, -1, e101},
+        {"1.01 deg above: pitch up", _V(0, std::sin(e101), std::cos(e101)), 5 * kRad, 2, 3, 4, -1, e101},
+        {"30 deg right: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 2 * kRad, 10, 6,
+         5, -1, e30},
+        {"30 deg left: yaw left at the 5 deg/s cap", _V(-std::sin(e30), 0, std::cos(e30)), 5 * kRad, 10, 5,
+         6, -1, e30},
+        {"large error, short step: saturated", _V(0, -std::sin(e30), std::cos(e30)), 5 * kRad, 0.01, 4, 3,
+         1.0, 0},
+    };
+    for (const AxisCase &c : cases) {
+        VehicleWorld w(kS37);
+        GuidedVehicle g(w, kS37, At(0, 300000, 7700, 0, 0));
+        for (int type = 3; type <= 6; ++type) {
+            g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.3);
+        }
+        LvFields f = g.Fields();
+        f.steerTargetLocal = c.target;
+        f.maxAttitudeRate = c.rateCap;
+        f.lastSimdt = c.dt;
+        g.SetAll(f);
+        ASSERT_TRUE(g.Call("PitchYawControl"));
+        double want = c.level;
+        if (want < 0) {
+            const double alpha = FirstStagePitchAlpha(g);
+            const double rate = std::min(0.9 * std::sqrt(2 * alpha * c.error), c.rateCap);
+            want = rate / (alpha * c.dt);
+            ASSERT_LT(want, 1.0) << c.what;
+        }
+        EXPECT_NEAR(g.GroupLevel(c.group), want, 1e-12) << c.what;
+        EXPECT_EQ(g.GroupLevel(c.opposite), 0.0) << c.what;
+        // The other axis is on target and not turning: both of its groups rest.
+        const int other = c.group <= 4 ? 5 : 3;
+        EXPECT_EQ(g.GroupLevel(other), 0.0) << c.what;
+        EXPECT_EQ(g.GroupLevel(other + 1), 0.0) << c.what;
+        EXPECT_FALSE(g.NavmodeOn(1)) << c.what;
+    }
+}
+
+TEST(AttitudeLaws, UndefinedTargetLeavesTheGroupsAtZeroAndNavmodeOff) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0, 300000, 7700, 0, 0));
+    g.v->ActivateNavmode(1);
+    for (int type = 3; type <= 8; ++type) g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.5);
+    LvFields f = g.Fields();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    f.steerTargetLocal = _V(nan, nan, nan);
+    f.lastSimdt = 0.1;
+    g.SetAll(f);
+    ASSERT_TRUE(g.Call("PitchYawControl"));
+    for (int type = 3; type <= 6; ++type) EXPECT_EQ(g.GroupLevel(type), 0.0) << type;
+    EXPECT_FALSE(g.NavmodeOn(1));
+}
+
+TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
+    // 10 deg off in pitch and yaw, over a step long enough that the rate law does not saturate: the
+    // levels show each set's estimates.
+    const double e = 10 * kRad;
+    for (int set : {0, 1}) {
+        VehicleWorld w(kS37);
+        GuidedVehicle g(w, kS37, At(0, 300000, 7700, 0, 0));
+        LvFields f = g.Fields();
+        f.flightStage = 1;
+        g.Set(f);
+        ASSERT_TRUE(g.Call("ConfigureSecondStage"));
+        ASSERT_TRUE(g.Call(set == 1 ? "SelectRcsAttitudeSet" : "SelectEngineAttitudeSet"));
+        const double m = g.v->GetMass();
+        const double pitchAlpha = set == 1 ? 2 * 200 * 0.4195 / (9 * m) : 3 * 2000 / (9 * m);
+        const double yawAlpha = set == 1 ? 2 * 200 * 0.398 / (9 * m) : 3 * 2000 / (9 * m);
+        const double ep = std::atan2(std::tan(e), 1.0);
+        auto rate = [&](double alpha) { return std::min(0.9 * std::sqrt(2 * alpha * ep), 5 * kRad); };
+        const double dt = 2 * rate(yawAlpha) / yawAlpha;
+        f = g.Fields();
+        ASSERT_EQ(f.attitudeSet, set);
+        // Pitch error e below the nose, yaw error e to the right.
+        f.steerTargetLocal = _V(std::tan(e), -std::tan(e), 1);
+        f.maxAttitudeRate = 5 * kRad;
+        f.lastSimdt = dt;
+        g.SetAll(f);
+        ASSERT_TRUE(g.Call("PitchYawControl"));
+        EXPECT_NEAR(g.GroupLevel(4), rate(pitchAlpha) / (pitchAlpha * dt), 1e-12) << set;
+        EXPECT_NEAR(g.GroupLevel(6), 0.5, 1e-12) << set;
+        if (set == 1) {
+            EXPECT_NE(g.GroupLevel(4), g.GroupLevel(6));
+        }
+    }
+}
+
+struct RollCase {
+    const char *what;
+    int phase;
+    double error;     // rad
+    double climb;     // m/s vertical airspeed
+    int phaseAfter;
+};
+
+TEST(AttitudeLaws, RollLawAndTheEndOfTheRollProgramme) {
+    const RollCase cases[] = {
+        {"small error, climbing fast: pitch-over", 1, 0.09, 50.1, 2},
+        {"error 0.11 rad: rolling on", 1, 0.11, 50.1, 1},
+        {"climbing at 49.9 m/s: rolling on", 1, 0.09, 49.9, 1},
+        {"error just below -0.1 rad: rolling on", 1, -0.11, 50.1, 1},
+        {"outside the roll programme: no phase change", 3, 0.0, 100, 3},
+        {"roll reference on +y: error pi", 1, PI, 100, 1},
+    };
+    for (const RollCase &c : cases) {
+        VehicleWorld w(kS37);
+        GuidedVehicle g(w, kS37, At(0, 1000, GroundSpeedEast(0, 1000), 0, c.climb));
+        g.v->ActivateNavmode(1);
+        LvFields f = g.Fields();
+        f.ascentPhase = c.phase;
+        f.rollReference = _V(std::sin(c.error), -std::cos(c.error), 0);
+        f.maxAttitudeRate = 5 * kRad;
+        f.lastSimdt = 0.1;
+        g.SetAll(f);
+        ASSERT_TRUE(g.Call("RollControl"));
+        f = g.Fields();
+        EXPECT_EQ(f.ascentPhase, c.phaseAfter) << c.what;
+        EXPECT_EQ(f.maxAttitudeRate, c.phaseAfter == 2 ? 2 * kRad : 5 * kRad) << c.what;
+        EXPECT_FALSE(g.NavmodeOn(1)) << c.what;
+        // Positive errors bank left, negative right; none leaves both at 0.
+        const double left = g.GroupLevel(7), right = g.GroupLevel(8);
+        if (c.error > 0) {
+            EXPECT_GT(left, 0.0) << c.what;
+            EXPECT_EQ(right, 0.0) << c.what;
+        } else if (c.error < 0) {
+            EXPECT_GT(right, 0.0) << c.what;
+            EXPECT_EQ(left, 0.0) << c.what;
+        } else {
+            EXPECT_EQ(left + right, 0.0) << c.what;
+        }
+    }
+}
+
+TEST(AttitudeLaws, FromClosedLoopTheRollReferenceIsTheDownwardVertical) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0.2, 60000, 3000, 0, 500));
+    LvFields f = g.Fields();
+    f.ascentPhase = 4;
+    f.rollReference = _V(1, 0, 0);
+    f.lastSimdt = 0.1;
+    g.SetAll(f);
+    ASSERT_TRUE(g.Call("RollControl"));
+    VECTOR3 down;
+    g.v->HorizonRot(g.Fields().rollReference, down);
+    EXPECT_NEAR(down.x, 0, 1e-12);
+    EXPECT_NEAR(down.y, -1, 1e-12);
+    EXPECT_NEAR(down.z, 0, 1e-12);
+}
+
+// Pitch programme: the vehicle coasts (no thrust) unless a case lights the core.
+struct PitchWorld {
+    explicit PitchWorld(const BuildRow &b, const VESSELSTATUS &s) : w(b), g(w, b, s) {}
+    VehicleWorld w;
+    GuidedVehicle g;
+    LvFields Run(int phase, double pitch, double cutoff = 186000, int boostersSpent = 0) {
+        LvFields f = g.Fields();
+        f.ascentPhase = phase;
+        f.targetInclination = 0;
+        f.pitchCommand = pitch;
+        f.cutoffAltitude = cutoff;
+        f.boosterGroupsSpent = boostersSpent;
+        f.sequenceTimer = 42;
+        f.headingVector = _V(0.6, 0, 0.8);
+        f.lastSimdt = 0.1;
+        g.SetAll(f);
+        EXPECT_TRUE(g.Call("UpdatePitchProgram"));
+        return g.Fields();
+    }
+};
+
+TEST(PitchProgram, RampTargetPitchAndItsCap) {
+    // No thrust: the time to 180 m/s is negative and the pitch jumps to the target.
+    PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
+    LvFields f = p.Run(2, 90 * kRad);
+    const double want = (-0.25 * std::cos(0.0)) * kRad + ((186000.0 - 200000) / 100000 * 1.5 + 0.5) * kRad +
+                        74 * kRad;
+    EXPECT_NEAR(f.pitchCommand / kRad, 74.04, 1e-9);
+    EXPECT_NEAR(f.pitchCommand, want, 1e-15);
+    EXPECT_EQ(f.ascentPhase, 2);
+    // The steering target is the heading raised by the pitch.
+    EXPECT_EQ(f.steerTargetHorizon.x, 0.6);
+    EXPECT_EQ(f.steerTargetHorizon.y, std::tan(f.pitchCommand));
+    EXPECT_EQ(f.steerTargetHorizon.z, 0.8);
+    f = p.Run(2, 90 * kRad, 1200000);
+    EXPECT_EQ(f.pitchCommand, 88.5 * kRad);
+}
+
+TEST(PitchProgram, RampFollowsTheThrustUntil180MetresPerSecond) {
+    // Core and ground-lit boosters at full level, 100 m/s up: the pitch moves (P - A) / tr * dt
+    // towards A.
+    PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
+    p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+    for (int k = 1; k < 3; ++k) {
+        p.g.v->SetThrusterLevel(p.g.v->GetThrusterHandleByIndex(FirstBoosterThruster(kS37) + k), 1.0);
+    }
+    VECTOR3 thrust;
+    p.g.v->GetThrustVector(thrust);
+    const double tr = (180 - 100) / (length(thrust) / p.g.v->GetMass() - 9.8);
+    ASSERT_GT(tr, 0.1);
+    const double a = 74.04 * kRad;
+    const LvFields f = p.Run(2, 90 * kRad);
+    EXPECT_NEAR(f.pitchCommand, 90 * kRad - (90 * kRad - a) / tr * 0.1, 1e-6);
+    EXPECT_EQ(f.ascentPhase, 2);  // 100 m/s: still the ramp
+}
+
+TEST(PitchProgram, GravityTurnAndEntryToTheClosedLoop) {
+    // Descending: the pitch never goes below the horizon.
+    {
+        PitchWorld p(kS37, At(0.3, 45000, 2000, 0, -50));
+        const LvFields f = p.Run(3, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.pitchCommand, 0.0);
+    }
+    // Climbing above 40 km: the flight-path angle; the closed loop only once every group is gone.
+    for (int spent : {2, 3}) {
+        const double east = GroundSpeedEast(0.3, 45000) + 2000;
+        PitchWorld p(kS37, At(0.3, 45000, east, 0, 500));
+        const LvFields f = p.Run(3, 30 * kRad, 186000, spent);
+        EXPECT_NEAR(f.pitchCommand, std::atan2(500.0, 2000.0), 1e-6) << spent;
+        EXPECT_EQ(f.ascentPhase, spent == 3 ? 4 : 3) << spent;
+        EXPECT_EQ(f.sequenceTimer, spent == 3 ? 0.0 : 42.0) << spent;
+    }
+    // Three- and four-booster builds enter with their one group gone.
+    const BuildRow &three = kBuilds[8];
+    PitchWorld p(three, At(0.3, 45000, GroundSpeedEast(0.3, 45000) + 2000, 0, 500));
+    EXPECT_EQ(p.Run(3, 30 * kRad, 186000, 1).ascentPhase, 4);
+}
+
+TEST(PitchProgram, ClosedLoopLawLimitsAndCutoff) {
+    const double nosePitchTolerance = 1e-12;
+    // Slow and heavy at 100 km: the law asks for more than the sine limit allows.
+    {
+        PitchWorld p(kS37, At(0.3, 100000, 1000, 0, 0));
+        p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.pitchCommand, std::asin(0.9962));
+        EXPECT_NEAR(f.pitchCommand / kRad, 85.0035, 5e-5);
+        EXPECT_EQ(f.ascentPhase, 4);
+    }
+    // The core tank reads 0: cut-off, and the pitch of that step is the nose's.
+    {
+        PitchWorld p(kS37, At(0.3, 150000, 6000, 0, 100));
+        p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+        p.g.v->SetPropellantMass(p.g.v->GetPropellantHandleByIndex(0), 0.0);
+        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.ascentPhase, 5);
+        VECTOR3 n;
+        p.g.v->HorizonRot(_V(0, 0, 1), n);
+        EXPECT_NEAR(f.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
+    }
+    // An idle engine gives no burn time: the nose pitch is held, nothing undefined is steered to.
+    {
+        PitchWorld p(kS37, At(0.3, 150000, 6000, 0, 100));
+        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.ascentPhase, 4);
+        VECTOR3 n;
+        p.g.v->HorizonRot(_V(0, 0, 1), n);
+        EXPECT_NEAR(f.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
+        EXPECT_TRUE(std::isfinite(f.steerTargetLocal.x + f.steerTargetLocal.y + f.steerTargetLocal.z));
+    }
+}
+
+TEST(PitchProgram, BeforeThePitchOverTheTargetLeansAgainstTheGroundSpeed) {
+    const double east = GroundSpeedEast(0.3, 2000);
+    PitchWorld p(kS37, At(0.3, 2000, east + 10, 4, 80));
+    const LvFields f = p.Run(1, 90 * kRad);
+    EXPECT_EQ(f.pitchCommand, 90 * kRad);
+    EXPECT_NEAR(f.steerTargetHorizon.x, -5, 1e-6);
+    EXPECT_NEAR(f.steerTargetHorizon.y, 80, 1e-6);
+    EXPECT_NEAR(f.steerTargetHorizon.z, -2, 1e-6);
+}
+
+}  // namespace
+}  // namespace lvtest
