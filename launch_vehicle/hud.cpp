@@ -60,8 +60,10 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
     if (flightStage == SECOND_STAGE) {
         const double mass = GetMass();
         const double propellant = GetPropellantMass(secondStageTank);
-        const double deltaV = GetThrusterIsp(stageEngines[SECOND_STAGE]) * std::log(mass / (mass - propellant));
-        hud.Line(kWhite, 216, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg", deltaV, GetPropellantMass(rcsTank));
+        const double isp = GetThrusterIsp(stageEngines[SECOND_STAGE]);
+        const double deltaV = isp * std::log(mass / (mass - propellant));
+        const double rcs = GetPropellantMass(rcsTank);  // kg
+        hud.Line(kWhite, 216, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg", deltaV, rcs);
     }
     if constexpr (kThreeStage) {
         const double dry = kConfig.thirdStageDryMass;

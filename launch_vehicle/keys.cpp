@@ -1,4 +1,6 @@
 // Buffered keys of the vehicle, and the pseudo-keys that bring back the text of its input boxes.
+#include <cstring>
+
 #include "input_boxes.h"
 #include "launch_vehicle.h"
 
@@ -77,7 +79,11 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     }
 }
 
-int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *text) {
+int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *kstate) {
+    // Any module may send these codes: the text is read no further than the 256 bytes the host's
+    // key-state buffer has, terminated or not.
+    char text[256] = {0};
+    if (kstate) std::memcpy(text, kstate, strnlen(kstate, sizeof text - 1));
     if (key == KEY_INPUT_PAYLOAD_NAME) return AttachPayload(text);
 
     double value;

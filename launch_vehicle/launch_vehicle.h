@@ -89,7 +89,7 @@ public:
     bool clbkLoadGenericCockpit() override;
     bool clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchpad *skp) override;
     void SetCameraView();
-    int ConsumePseudoKey(DWORD key, const char *text);
+    int ConsumePseudoKey(DWORD key, const char *kstate);
     int AttachPayload(const char *text);
     void ReleasePayload();
 

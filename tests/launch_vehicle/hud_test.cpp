@@ -182,8 +182,8 @@ TEST(LaunchVehicleHud, KeyLinesFollowTheStage) {
         const double p = lv->GetPropellantMass(lv->GetPropellantHandleByIndex(1));
         const double isp = lv->GetThrusterIsp(lv->GetThrusterHandleByIndex(SecondStageEngineIndex(b)));
         char want[256];
-        std::snprintf(want, sizeof want, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg", isp * std::log(m / (m - p)),
-                      lv->GetPropellantMass(lv->GetPropellantHandleByIndex(2)));
+        std::snprintf(want, sizeof want, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg",
+                      isp * std::log(m / (m - p)), lv->GetPropellantMass(lv->GetPropellantHandleByIndex(2)));
         EXPECT_EQ(second->text, want);
 
         ASSERT_TRUE(w.Call("JettisonFairing"));

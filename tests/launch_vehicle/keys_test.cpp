@@ -255,7 +255,9 @@ TEST(LaunchVehicleKeys, BoxTextGoesToTheFocusVessel) {
 
 struct PayloadWorld : VehicleWorld {
     explicit PayloadWorld(const char *module) : VehicleWorld(BuildNamed(module)) {
-        for (const char *p : {"Sat1", "Sat2", "Sat3", "Sat4"}) world.CreateVessel(p, "VireoTest/lvtest_payload", Free());
+        for (const char *p : {"Sat1", "Sat2", "Sat3", "Sat4"}) {
+            world.CreateVessel(p, "VireoTest/lvtest_payload", Free());
+        }
         world.CreateVessel("Ballast", "Plain/ballast", Free());
     }
     bool Enter(const std::string &text) {
@@ -306,6 +308,13 @@ TEST(LaunchVehicleKeys, PayloadPseudoKeyBoundsTheName) {
     EXPECT_EQ(SendText(w.vessel, 2901, longName.c_str()), 0);
     EXPECT_EQ(SendText(w.vessel, 2901, ""), 0);
     EXPECT_EQ(SendText(w.vessel, 2901, "LV"), 0);  // the vehicle's own point to a parent is free
+    // A full key-state buffer without a terminator is read no further than its 256 bytes.
+    char full[256];
+    std::memset(full, 'x', sizeof full);
+    EXPECT_EQ(w.vessel->SendBufferedKey(2901, false, full), 0);
+    std::memset(full, '7', sizeof full);
+    EXPECT_EQ(w.vessel->SendBufferedKey(2904, false, full), 1);
+    EXPECT_EQ(w.Fields().targetInclination, std::atof(std::string(255, '7').c_str()) * kRad);
     EXPECT_EQ(w.Fields().payloadCount, 0);
     EXPECT_EQ(SendText(w.vessel, 2901, "Sat4"), 1);
     EXPECT_EQ(PayloadOn(w.View(), 0), "Sat4");
@@ -328,8 +337,8 @@ TEST(LaunchVehicleKeys, JettisonKeyDropsFairingThenPayloadsOutermostFirst) {
     EXPECT_EQ(PayloadOn(v, 0), "Sat1");
     EXPECT_EQ(PayloadOn(v, 2), "");
     const VECTOR3 sat3 = w.world.View("Sat3").rvel;
-    EXPECT_NEAR(std::sqrt(std::pow(sat3.x - v0.x, 2) + std::pow(sat3.y - v0.y, 2) + std::pow(sat3.z - v0.z, 2)),
-                0.3, 1e-6);
+    const VECTOR3 dv = _V(sat3.x - v0.x, sat3.y - v0.y, sat3.z - v0.z);
+    EXPECT_NEAR(std::sqrt(dv.x * dv.x + dv.y * dv.y + dv.z * dv.z), 0.3, 1e-6);
     EXPECT_EQ(w.Fields().payloadCount, 1);  // recounted at once
 
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_J), 1);
