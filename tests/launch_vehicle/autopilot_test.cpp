@@ -1,0 +1,283 @@
+// First-stage and upper-stage autopilots, one step at a time on a vehicle placed free: throttle
+// schedule, acceleration limit, lift-off, cut-off and hand-over, coast, ignition, fairing, level law
+// and cut-off of the upper stage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "guidance_world.h"
+
+namespace lvtest {
+namespace {
+
+const BuildRow &kS37 = kBuilds[1];
+
+struct ThrottleCase {
+    const char *what;
+    int build;        // index in kBuilds
+    int mode;         // LaunchMode: 1 FREE, 2 ON_PAD
+    double clock;     // s before the step
+    double dt;        // s
+    double level;     // main level before the step
+    double want;      // main level after it
+};
+
+TEST(FirstStageAutopilot, ThrottleScheduleByLaunchMode) {
+    const ThrottleCase cases[] = {
+        {"free, 10 s exactly: off", 1, 1, 9.875, 0.125, 0.5, 0.0},
+        {"free, just after 10 s: full", 1, 1, 10, 0.125, 0.0, 1.0},
+        {"pad, 8 s exactly: off", 1, 2, 7.875, 0.125, 0.5, 0.0},
+        {"pad, 9 s: rising 0.5 per second", 1, 2, 8.9, 0.1, 0.4, 0.45},
+        {"pad, 10 s with 0.99: no upper bound within the rise", 1, 2, 9.875, 0.125, 0.99, 1.0525},
+        {"throttle-down at 40 s", 1, 1, 39.9, 0.1, 0.85, 0.84},
+        {"throttle-down held at 0.8", 1, 1, 39.9, 0.1, 0.805, 0.8},
+        {"at the throttle-up time the level still falls", 1, 1, 65.875, 0.125, 0.9, 0.8875},
+        {"after the throttle-up time: rising", 1, 1, 66, 0.125, 0.9, 0.9125},
+        {"rising, held at 1", 1, 1, 66, 0.125, 0.99, 1.0},
+        {"three boosters, free at 35 s: full", 8, 1, 34.9, 0.1, 1.0, 1.0},
+        {"three boosters, pad at 35 s: falling", 8, 2, 34.9, 0.1, 1.0, 0.99},
+    };
+    for (const ThrottleCase &c : cases) {
+        const BuildRow &b = kBuilds[c.build];
+        VehicleWorld w(b);
+        GuidedVehicle g(w, b, At(0.3, 300000, 7700, 0, 0));
+        g.v->SetThrusterGroupLevel(THGROUP_MAIN, c.level);
+        LvFields f = g.Fields();
+        f.firstStageAutopilotOn = 1;
+        f.ascentPhase = 3;
+        f.sequenceTimer = c.clock;
+        f.launchMode = c.mode;
+        f.lastSimdt = c.dt;
+        g.SetAll(f);
+        ASSERT_TRUE(g.Call("FirstStageAutopilot"));
+        // The host keeps levels within 0..1.
+        EXPECT_NEAR(g.v->GetThrusterGroupLevel(THGROUP_MAIN), std::min(c.want, 1.0), 1e-12) << c.what;
+        EXPECT_EQ(g.Fields().sequenceTimer, c.clock + c.dt) << c.what;
+    }
+}
+
+TEST(FirstStageAutopilot, LaunchModeAndLiftoff) {
+    VehicleWorld w(kS37);
+    // Exactly 70 m up, rising: still before lift-off; a free vehicle decides on FREE.
+    GuidedVehicle g(w, kS37, At(0.3, 70, GroundSpeedEast(0.3, 70), 0, 20));
+    LvFields f = g.Fields();
+    f.firstStageAutopilotOn = 1;
+    f.sequenceTimer = 20;
+    f.lastSimdt = 0.1;
+    g.SetAll(f);
+    ASSERT_TRUE(g.Call("FirstStageAutopilot"));
+    f = g.Fields();
+    EXPECT_EQ(f.ascentPhase, 0);
+    EXPECT_EQ(f.launchMode, 1);
+    EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
+}
+
+TEST(FirstStageAutopilot, AccelerationLimit) {
+    // Boosters and fairing gone, nearly dry and in vacuum, the core alone would pass 60 m/s^2: the
+    // level is held to 60 m / Fmax.
+    VehicleWorld w(kS37);
+    GuidedVehicle light(w, kS37, At(0.3, 100000, 3000, 0, 20));
+    VESSEL *v = light.v;
+    for (int i = 0; i < static_cast<int>(v->GetPropellantCount()); ++i) {
+        PROPELLANT_HANDLE tank = v->GetPropellantHandleByIndex(i);
+        v->SetPropellantMass(tank, i == 0 ? 100.0 : 0.0);
+    }
+    for (const char *op : {"SeparateBoosterGroup1", "SeparateBoosterGroup2", "SeparateBoosterGroup3",
+                           "JettisonFairing"}) {
+        ASSERT_TRUE(light.Call(op));
+    }
+    LvFields f = light.Fields();
+    f.firstStageAutopilotOn = 1;
+    f.sequenceTimer = 20;
+    f.lastSimdt = 0.1;
+    light.SetAll(f);
+    ASSERT_TRUE(light.Call("FirstStageAutopilot"));
+    const double fmax = v->GetThrusterMax(v->GetThrusterHandleByIndex(CoreEngineIndex(kS37)));
+    const double cap = 60 / (fmax / v->GetMass());
+    ASSERT_LT(cap, 1.0);
+    EXPECT_NEAR(v->GetThrusterGroupLevel(THGROUP_MAIN), cap, 1e-12);
+    EXPECT_EQ(light.Fields().ascentPhase, 1);  // lifted off, rolling
+}
+
+TEST(FirstStageAutopilot, SecondAndThirdStageStepsDoNothing) {
+    for (int stage : {1, 2}) {
+        VehicleWorld w(kS37);
+        GuidedVehicle g(w, kS37, At(0.3, 300000, 7700, 0, 0));
+        LvFields f = g.Fields();
+        f.firstStageAutopilotOn = 1;
+        f.flightStage = stage;
+        f.ascentPhase = 1;
+        f.sequenceTimer = 20;
+        f.lastSimdt = 0.1;
+        f.headingAngle = 0.25;
+        g.SetAll(f);
+        g.v->SetThrusterGroupLevel(THGROUP_MAIN, 0.3);
+        ASSERT_TRUE(g.Call("FirstStageAutopilot"));
+        f = g.Fields();
+        EXPECT_EQ(f.sequenceTimer, 20.0) << stage;
+        EXPECT_EQ(f.headingAngle, 0.25) << stage;
+        EXPECT_EQ(f.ascentPhase, 1) << stage;
+        EXPECT_EQ(f.flightStage, stage) << stage;
+        EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 0.3) << stage;
+    }
+}
+
+TEST(FirstStageAutopilot, CoreRunningDryCutsOffDropsTheCoreAndHandsOver) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0.3, 150000, 6500, 0, 100));
+    g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+    g.v->SetPropellantMass(g.v->GetPropellantHandleByIndex(0), 0.0);
+    LvFields f = g.Fields();
+    f.firstStageAutopilotOn = 1;
+    f.ascentPhase = 4;
+    f.boosterGroupsSpent = 3;
+    f.lastSimdt = 0.1;
+    g.SetAll(f);
+    const size_t from = w.LogSize();
+    ASSERT_TRUE(g.Call("FirstStageAutopilot"));
+    f = g.Fields();
+    EXPECT_EQ(f.ascentPhase, 6);
+    EXPECT_EQ(f.firstStageAutopilotOn, 0);
+    EXPECT_EQ(f.upperStageAutopilotOn, 1);
+    EXPECT_EQ(f.flightStage, 1);
+    EXPECT_EQ(f.upperStageSequence, 0);
+    EXPECT_TRUE(g.NavmodeOn(1));
+    const std::vector<std::string> created = w.CreatedSince(from);
+    EXPECT_NE(std::find(created.begin(), created.end(), "Vireo2_Stg1"), created.end());
+    // The second stage's engine waits for the coast; its attitude groups rest.
+    EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 0.0);
+    for (int type = 3; type <= 8; ++type) EXPECT_EQ(g.GroupLevel(type), 0.0) << type;
+}
+
+// A second stage under the upper-stage autopilot, 200 km up and flying east at a given speed.
+struct UpperStage {
+    UpperStage(double speed, double climb = 0)
+        : w(kS37), g(w, kS37, At(0.0, 200000, speed, 0, climb)) {
+        LvFields f = g.Fields();
+        f.flightStage = 1;
+        g.Set(f);
+        EXPECT_TRUE(g.Call("ConfigureSecondStage"));
+        engine = g.v->GetThrusterHandleByIndex(SecondStageEngineIndex(kS37));
+    }
+    LvFields Step(int sequence, double clock, double dt, double level, int fairing = 0) {
+        g.v->SetThrusterLevel(engine, level);
+        LvFields f = g.Fields();
+        f.upperStageAutopilotOn = 1;
+        f.upperStageSequence = sequence;
+        f.sequenceTimer = clock;
+        f.fairingJettisoned = fairing;
+        f.perigeeAltitude = 200000;
+        f.apogeeAltitude = 200000;
+        f.lastSimdt = dt;
+        f.maxAttitudeRate = 2 * kRad;
+        f.steerTargetLocal = _V(0.1, 0.2, 0.3);
+        g.SetAll(f);
+        EXPECT_TRUE(g.Call("UpperStageAutopilot"));
+        return g.Fields();
+    }
+    double Level() const { return g.v->GetThrusterLevel(engine); }
+    VehicleWorld w;
+    GuidedVehicle g;
+    THRUSTER_HANDLE engine = nullptr;
+};
+
+const double kTargetSpeed = std::sqrt(kMu / (kR + 200000));  // m/s, 200 by 200 km
+
+TEST(UpperStageAutopilot, CoastThenIgnitionAtFiveSeconds) {
+    {
+        UpperStage u(7000);
+        const LvFields f = u.Step(0, 4.75, 0.125, 0);
+        EXPECT_EQ(f.upperStageSequence, 0);
+        EXPECT_EQ(f.sequenceTimer, 4.875);
+        EXPECT_EQ(u.Level(), 0.0);
+        EXPECT_EQ(f.steerTargetLocal.x, 0.1);  // no guidance during the coast
+    }
+    UpperStage u(7000);
+    u.g.v->ActivateNavmode(1);
+    const LvFields f = u.Step(0, 4.875, 0.125, 0);
+    EXPECT_EQ(f.upperStageSequence, 1);
+    EXPECT_EQ(f.sequenceTimer, 0.0);
+    // Lit at 1, then the guidance of the same step may take at most 0.2 per second off it.
+    EXPECT_GE(u.Level(), 1 - 0.2 * 0.125);
+    EXPECT_LE(u.Level(), 1.0);
+    EXPECT_FALSE(u.g.NavmodeOn(1));
+    EXPECT_NE(f.steerTargetLocal.x, 0.1);
+}
+
+TEST(UpperStageAutopilot, FairingGoesAfterTwentySecondsOfBurn) {
+    UpperStage u(7000);
+    LvFields f = u.Step(1, 19.875, 0.125, 1.0);
+    EXPECT_EQ(f.fairingJettisoned, 0);
+    EXPECT_EQ(f.sequenceTimer, 20.0);
+    f = u.Step(1, 20.0, 0.125, 1.0);
+    EXPECT_EQ(f.fairingJettisoned, 1);
+    EXPECT_EQ(f.sequenceTimer, 0.0);
+    // Once it is gone the clock stands.
+    f = u.Step(1, 7.0, 0.125, 1.0, 1);
+    EXPECT_EQ(f.sequenceTimer, 7.0);
+}
+
+TEST(UpperStageAutopilot, LevelMovesAtMostPointTwoPerSecond) {
+    // Far from the target speed and climbing: the level target is above 0.5, so 0.5 rises by 0.02.
+    UpperStage u(5000, 100);
+    const LvFields f = u.Step(1, 0, 0.1, 0.5, 1);
+    EXPECT_NEAR(u.Level(), 0.52, 1e-12);
+    EXPECT_EQ(f.upperStageAutopilotOn, 1);
+    EXPECT_FALSE(u.g.NavmodeOn(1));
+    // The steering target is the heading raised by the elevation the law asks for, in the vessel frame.
+    VECTOR3 t;
+    u.g.v->HorizonRot(f.steerTargetLocal, t);
+    EXPECT_NEAR(std::hypot(t.x, t.z) * std::hypot(t.x, t.z) + t.y * t.y, 1.0, 1e-12);
+    EXPECT_NEAR(std::atan2(t.x, t.z), f.headingAngle, 1e-9);
+}
+
+TEST(UpperStageAutopilot, LastThirtyMetresPerSecondHoldTheAttitude) {
+    UpperStage u(kTargetSpeed - 20);
+    const LvFields f = u.Step(1, 0, 0.1, 1.0, 1);
+    EXPECT_TRUE(u.g.NavmodeOn(1));
+    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
+    EXPECT_NEAR(u.Level(), 0.98, 1e-12);  // towards at most 0.7, by 0.2 per second
+    EXPECT_EQ(f.upperStageAutopilotOn, 1);
+}
+
+TEST(UpperStageAutopilot, CutsOffOnceTheSpeedPassesTheTarget) {
+    UpperStage u(kTargetSpeed + 0.5);
+    for (int type = 3; type <= 6; ++type) {
+        u.g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.5);
+    }
+    const LvFields f = u.Step(1, 0, 0.1, 0.8, 1);
+    EXPECT_EQ(f.upperStageAutopilotOn, 0);
+    EXPECT_EQ(u.Level(), 0.0);
+    EXPECT_TRUE(u.g.NavmodeOn(1));
+    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
+    EXPECT_EQ(f.upperStageSequence, 1);
+    for (int type = 3; type <= 6; ++type) EXPECT_EQ(u.g.GroupLevel(type), 0.0) << type;
+}
+
+TEST(UpperStageAutopilot, IdleEngineAfterACutoffRisesWithoutUndefinedSteering) {
+    UpperStage u(7000);
+    const LvFields f = u.Step(1, 0, 0.1, 0.0, 1);
+    EXPECT_NEAR(u.Level(), 0.02, 1e-12);
+    EXPECT_TRUE(u.g.NavmodeOn(1));
+    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
+    for (int type = 3; type <= 6; ++type) EXPECT_EQ(u.g.GroupLevel(type), 0.0) << type;
+}
+
+TEST(UpperStageAutopilot, SwitchesItselfOffInTheThirdStage) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0.0, 200000, 7000, 0, 0));
+    LvFields f = g.Fields();
+    f.flightStage = 2;
+    f.upperStageAutopilotOn = 1;
+    f.upperStageSequence = 1;
+    f.sequenceTimer = 3;
+    g.Set(f);
+    ASSERT_TRUE(g.Call("UpperStageAutopilot"));
+    f = g.Fields();
+    EXPECT_EQ(f.upperStageAutopilotOn, 0);
+    EXPECT_EQ(f.sequenceTimer, 3.0);
+}
+
+}  // namespace
+}  // namespace lvtest
