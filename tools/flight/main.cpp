@@ -15,8 +15,8 @@ void PrintEvents(const vhost::HostWorld &w, size_t &printed) {
     const std::vector<vhost::Event> &events = w.Events();
     for (; printed < events.size(); ++printed) {
         const vhost::Event &e = events[printed];
-        std::printf("%10.3f  %-9s %s%s%s\n", e.time, e.kind.c_str(), e.vessel.c_str(), e.vessel.empty() ? "" : ": ",
-                    e.text.c_str());
+        const char *sep = e.vessel.empty() || e.text.empty() ? "" : ": ";
+        std::printf("%10.3f  %-9s %s%s%s\n", e.time, e.kind.c_str(), e.vessel.c_str(), sep, e.text.c_str());
     }
 }
 
