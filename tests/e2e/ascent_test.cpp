@@ -1,0 +1,211 @@
+// Whole ascents: a vehicle standing on the launch complex with its launch autopilot switched on in the
+// scenario flies to orbit, shedding boosters, core and fairing as vessels of their own, and the
+// upper-stage autopilot cuts off at the target perigee altitude and speed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HostView.h"
+#include "HostWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kR = 6371010.0;           // m
+constexpr double kMu = 398600439968871.2;  // m^3/s^2
+constexpr double kDeg = 57.29577951308232;
+constexpr double kPadLatitude = 28.6083;   // deg
+constexpr double kDt = 0.1;                // s, frame
+constexpr double kFlightLimit = 1200;      // s
+
+// A host root of its own over the build's modules, classes and meshes: the sound log and the
+// scenario stay out of the build's root.
+class FlightRoot {
+public:
+    FlightRoot() {
+        char tmpl[] = "/tmp/e2e_root_XXXXXX";
+        if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
+        path_ = tmpl;
+        const fs::path root(path_), build(VIREO_HOST_ROOT);
+        for (const char *dir : {"Modules", "Meshes", "Config"}) {
+            fs::create_directory_symlink(build / dir, root / dir);
+        }
+        fs::create_directories(root / "Scenarios");
+    }
+    ~FlightRoot() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The vehicle "LV" of a class on position A of the pad, launch autopilot on; extra lines after it.
+std::string LaunchScenario(const std::string &className, const std::string &extra = "") {
+    return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\n"
+           "BEGIN_FOCUS\n  Ship LV\nEND_FOCUS\n\nBEGIN_SHIPS\n"
+           "Bastion:bastion\n  STATUS Landed Earth\n  POS -80.604 28.6083\n  HEADING 0\nEND\n"
+           "LV:" + className + "\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+           "  ATTACHED 0:0,Bastion\n  SOST 0 1 0 0 0\n" + extra + "END\nEND_SHIPS\n";
+}
+
+struct Orbit {
+    double periapsis, apoapsis;  // m above the reference radius
+    double inclination;          // deg
+};
+
+Orbit OrbitOf(const VECTOR3 &r, const VECTOR3 &v) {
+    const double rl = length(r), vl = length(v);
+    const double a = 1 / (2 / rl - vl * vl / kMu);
+    const VECTOR3 h = crossp(r, v);
+    const double e = std::sqrt(std::max(0.0, 1 - dotp(h, h) / (kMu * a)));
+    // The rotation axis is the global y axis.
+    return {a * (1 - e) - kR, a * (1 + e) - kR, std::acos(std::fabs(h.y) / length(h)) * kDeg};
+}
+
+// Northward speed (m/s) at a position, the body's axis being global y.
+double NorthSpeed(const VECTOR3 &r, const VECTOR3 &v) {
+    const VECTOR3 up = unit(r);
+    const VECTOR3 north = unit(_V(0, 1, 0) - up * up.y);
+    return dotp(v, north);
+}
+
+std::string SostOf(vhost::HostWorld &world) {
+    const std::string text = world.ScenarioText();
+    const size_t block = text.find("LV:");
+    const size_t at = text.find("SOST ", block);
+    return at == std::string::npos ? "" : text.substr(at + 5, text.find('\n', at) - at - 5);
+}
+
+struct Flight {
+    std::vector<std::string> created;  // class of each vessel created in flight, in order
+    std::vector<std::string> names;
+    bool cutOff = false;
+    double cutoffTime = 0;             // s
+    VECTOR3 rpos{}, rvel{};            // at cut-off
+    double padLevelAt9s = -1;          // core level 9 s into the countdown
+    int countdownSounds = 0;
+    std::string sostAfter;             // the vehicle's SOST line at the end
+};
+
+// Flies the scenario until the upper-stage autopilot has cut off (its SOST flags both 0 after
+// staging), or the time limit.
+Flight Fly(const std::string &className, int coreEngine, const std::string &extra = "") {
+    FlightRoot root;
+    const std::string path = root.Path() + "/Scenarios/launch.scn";
+    std::ofstream(path) << LaunchScenario(className, extra);
+    vhost::HostSettings s;
+    s.root = root.Path();
+    s.sound = true;
+    vhost::HostWorld world(s);
+    std::string error;
+    if (!world.LoadScenario(path, error)) throw std::runtime_error(error);
+    Flight f;
+    auto staged = [](const Flight &fl) {
+        return std::find(fl.names.begin(), fl.names.end(), "Vireo2_Stg1") != fl.names.end();
+    };
+    size_t seen = world.Events().size();
+    while (world.SimTime() < kFlightLimit) {
+        world.Step(kDt);
+        for (; seen < world.Events().size(); ++seen) {
+            const vhost::Event &e = world.Events()[seen];
+            if (e.kind == "created") {
+                f.names.push_back(e.vessel);
+                const size_t at = e.text.find("class ");
+                f.created.push_back(e.text.substr(at + 6, e.text.find(' ', at + 6) - at - 6));
+            }
+            if (e.kind == "sound" && e.text.rfind("SoundPlayVesselWave", 0) == 0 &&
+                e.text.find(" 1 0 200 0") != std::string::npos) {
+                ++f.countdownSounds;
+            }
+        }
+        if (std::fabs(world.SimTime() - 9.0) < kDt / 2) {
+            f.padLevelAt9s = world.View("LV").thrusters[coreEngine].level;
+        }
+        // The autopilot flags as saved, looked at after every frame once the core has gone.
+        const double t = world.SimTime();
+        if (staged(f)) {
+            const std::string sost = SostOf(world);
+            if (sost.size() >= 7 && sost[0] == '1' && sost[2] == '0' && sost[6] == '0') {
+                const vhost::VesselView v = world.View("LV");
+                f.cutOff = true;
+                f.cutoffTime = t;
+                f.rpos = v.rpos;
+                f.rvel = v.rvel;
+                f.sostAfter = sost;
+                break;
+            }
+        }
+    }
+    return f;
+}
+
+struct BuildCase {
+    const char *module;
+    int boosters;
+    bool threeStage;
+};
+
+const BuildCase kBuildCases[] = {
+    {"vireo9_s48", 9, true},  {"vireo9_s37", 9, true},  {"vireo9h_s48", 9, true}, {"vireo9h_s37", 9, true},
+    {"vireo9_two", 9, false}, {"vireo9h_two", 9, false}, {"vireo4_s48", 4, true}, {"vireo4_s37", 4, true},
+    {"vireo3_s37", 3, true},  {"vireo3_s48", 3, true},  {"vireo3_two", 3, false}, {"vireo4_two", 4, false},
+};
+
+TEST(Ascent, EveryBuildFromThePadToA200KilometreOrbit) {
+    const double vp = std::sqrt(kMu / (kR + 200000));  // m/s, the 200 by 200 km target speed
+    for (const BuildCase &b : kBuildCases) {
+        const Flight f = Fly(b.module, b.threeStage ? 2 : 1);
+        ASSERT_TRUE(f.cutOff) << b.module;
+        // On the pad the countdown raises the level from 8 s on; the countdown sounds once.
+        EXPECT_NEAR(f.padLevelAt9s, 0.5, 0.051) << b.module;
+        EXPECT_EQ(f.countdownSounds, 1) << b.module;
+        // Boosters, then the core, then the fairing halves: each a vessel of its own.
+        std::vector<std::string> want(b.boosters, "Vireo2/vireo2_srb");
+        want.push_back("Vireo2/vireo2_core");
+        want.push_back("Vireo2/vireo2_fair9_1");
+        want.push_back("Vireo2/vireo2_fair9_2");
+        EXPECT_EQ(f.created, want) << b.module;
+        // Second stage, both autopilots off, first-stage guidance done, upper stage burnt.
+        EXPECT_EQ(f.sostAfter, "1 0 6 0 1") << b.module;
+        // Cut off on passing the target speed, at the target perigee altitude and level.
+        const double speed = length(f.rvel);
+        EXPECT_GT(speed, vp) << b.module;
+        EXPECT_LT(speed, vp + 2) << b.module;
+        EXPECT_NEAR(length(f.rpos) - kR, 200000, 1000) << b.module;
+        const Orbit o = OrbitOf(f.rpos, f.rvel);
+        EXPECT_NEAR(o.periapsis, 200000, 1000) << b.module;
+        EXPECT_GT(o.apoapsis, 199000) << b.module;
+        EXPECT_LT(o.apoapsis, 205000) << b.module;
+        // Launched due east: the inclination is the pad's latitude.
+        EXPECT_NEAR(o.inclination, kPadLatitude, 0.05) << b.module;
+    }
+}
+
+TEST(Ascent, UserTargetOrbitOnEitherBranch) {
+    // 51.6 deg, 250 by 400 km: the cut-off altitude follows the perigee at restore.
+    for (double inclination : {0.9006, -0.9006}) {
+        const std::string sopr = "  SOPR " + std::to_string(inclination) + " 250000 400000 186000 0 1.5708\n";
+        const Flight f = Fly("vireo9_s37", 2, sopr);
+        ASSERT_TRUE(f.cutOff) << inclination;
+        const Orbit o = OrbitOf(f.rpos, f.rvel);
+        EXPECT_NEAR(o.periapsis, 250000, 1000) << inclination;
+        EXPECT_NEAR(o.apoapsis, 400000, 5000) << inclination;
+        EXPECT_NEAR(o.inclination, 0.9006 * kDeg, 0.05) << inclination;
+        // North-going for a positive inclination, south-going for a negative one.
+        EXPECT_GT(NorthSpeed(f.rpos, f.rvel) * inclination, 0) << inclination;
+    }
+}
+
+}  // namespace
