@@ -73,6 +73,19 @@ TEST(FirstStageAutopilot, LaunchModeAndLiftoff) {
     EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
 }
 
+TEST(FirstStageAutopilot, FlightLoadedInTheGravityTurnDecidesOnFreeLaunch) {
+    // Three boosters, clock at 35 s: the free times keep full level where the pad's would lower it.
+    const BuildRow &b = kBuilds[8];
+    VehicleWorld w(b, VehicleScenario("VireoTest/lvtest_vireo3_s37",
+                                      {"SOST 0 1 3 0 0", "SOPR 0.5 200000 200000 186000 35.00 1.2"}));
+    w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+    w.world.Step(0.1);
+    const LvFields f = w.Fields();
+    EXPECT_EQ(f.launchMode, 1);
+    EXPECT_NEAR(f.sequenceTimer, 35.1, 1e-9);
+    EXPECT_EQ(w.vessel->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
+}
+
 TEST(FirstStageAutopilot, AccelerationLimit) {
     // Boosters and fairing gone, nearly dry and in vacuum, the core alone would pass 60 m/s^2: the
     // level is held to 60 m / Fmax.

@@ -316,6 +316,23 @@ TEST(PitchProgram, RampFollowsTheThrustUntil180MetresPerSecond) {
     EXPECT_EQ(f.ascentPhase, 2);  // 100 m/s: still the ramp
 }
 
+TEST(PitchProgram, GravityTurnBeginsPast180MetresPerSecondWithPositiveAngleOfAttack) {
+    // Not turned, the nose points east and the vessel's y axis north: a northward air speed
+    // component sets the sign of the angle of attack.
+    for (double north : {-20.0, 20.0}) {
+        const double east = GroundSpeedEast(0, 5000) + 200;
+        PitchWorld p(kS37, At(0, 5000, east, north, 0));
+        const double aoa = p.g.v->GetAOA();
+        ASSERT_NE(aoa, 0.0);
+        const LvFields f = p.Run(2, 80 * kRad);
+        EXPECT_EQ(f.ascentPhase, aoa > 0 ? 3 : 2) << north;
+    }
+    // 150 m/s: the ramp goes on whatever the angle.
+    PitchWorld p(kS37, At(0, 5000, GroundSpeedEast(0, 5000) + 150, -20, 0));
+    ASSERT_GT(p.g.v->GetAOA(), 0.0);
+    EXPECT_EQ(p.Run(2, 80 * kRad).ascentPhase, 2);
+}
+
 TEST(PitchProgram, GravityTurnAndEntryToTheClosedLoop) {
     // Descending: the pitch never goes below the horizon.
     {
