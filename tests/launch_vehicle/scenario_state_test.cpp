@@ -302,5 +302,28 @@ TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
     }
 }
 
+// A third stage saved in flight is restored where it was: the restore's shift of the centre of gravity
+// moves its geometry onto the saved position, not the vessel away from it.
+TEST(ScenarioRoundTrip, RestoredThirdStageKeepsItsPosition) {
+    WorldOptions free;
+    free.free = true;
+    for (const BuildRow &b : kBuilds) {
+        if (!ThreeStage(b)) continue;
+        SCOPED_TRACE(b.module);
+        std::string saved;
+        {
+            VehicleWorld w(b, free);
+            for (const char *op : {"JettisonFirstStage", "JettisonFairing", "JettisonSecondStage"})
+                ASSERT_TRUE(w.Call(op)) << op;
+            saved = w.world.ScenarioText();
+        }
+        VehicleWorld w(b, saved);
+        ASSERT_EQ(w.Fields().flightStage, THIRD_STAGE);
+        const std::string again = w.world.ScenarioText();
+        for (const char *key : {"RPOS", "RVEL", "AROT"})
+            EXPECT_EQ(ScenarioValue(again, "LV", key), ScenarioValue(saved, "LV", key)) << key;
+    }
+}
+
 }  // namespace
 }  // namespace lvtest
