@@ -14,6 +14,7 @@ namespace {
 constexpr int kLineLength = 256;           // characters of one scenario value text
 constexpr int kKeyLength = 4;
 constexpr double kMinCutoffAltitude = 100000.0;  // m
+constexpr double kMaxReal = 1.0e9;               // largest magnitude of a real read (m, s, rad, rad/s)
 
 // Reads blank-separated values one after the other; stops for good at the first that does not parse,
 // so the fields read before it keep their new values and the rest their old ones.
@@ -36,15 +37,17 @@ public:
         return *this;
     }
 
+    // A value that is not finite does not read (a NaN phase or timer would never settle); others are
+    // bounded, so that every saved line fits its buffer and the host's line length and reads back.
     ValueReader &Real(double &field) {
         if (!ok_) return *this;
         char *end = nullptr;
         const double v = std::strtod(p_, &end);
-        if (end == p_) {
+        if (end == p_ || !std::isfinite(v)) {
             ok_ = false;
             return *this;
         }
-        field = v;
+        field = v > kMaxReal ? kMaxReal : v < -kMaxReal ? -kMaxReal : v;
         p_ = end;
         return *this;
     }

@@ -119,6 +119,27 @@ TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
             EXPECT_EQ(f.ascentPhase, 0);
             EXPECT_EQ(f.upperStageAutopilotOn, 0);
         }
+        std::string saved;
+        {
+            // A real that is not finite stops the reading; larger ones are bounded, so the saved lines
+            // fit and read back as they were saved.
+            VehicleWorld w(b, VehicleScenario(Cls(b), {"SOPR 1e300 -1e300 nan 5", "ANMS 2 -1e308 1 inf 3"}));
+            const LvFields f = w.Fields();
+            EXPECT_EQ(f.targetInclination, 1e9);
+            EXPECT_EQ(f.perigeeAltitude, -1e9);
+            EXPECT_EQ(f.apogeeAltitude, 200000.0);
+            EXPECT_EQ(f.cutoffAltitude, 100000.0);
+            if (ThreeStage(b)) {
+                EXPECT_EQ(f.spinState, 2);
+                EXPECT_EQ(f.spinPhase, -1e9);
+                EXPECT_EQ(f.yoyoState, 1);
+                EXPECT_EQ(f.yoyoDeployment, 0.0);
+                EXPECT_EQ(f.spinRate, 0.0);
+            }
+            saved = w.world.ScenarioText();
+        }
+        VehicleWorld again(b, saved);
+        EXPECT_EQ(ModuleLines(again.world.ScenarioText(), "LV"), ModuleLines(saved, "LV"));
     }
 }
 
