@@ -3,6 +3,7 @@
 // character picks by its value), the rest is the text typed. The vehicle stands on its pad as in the
 // default scenario, with a plain vessel in orbit to name as a payload, and flies a frame after the
 // answers.
+#include <cstdio>
 #include <string>
 
 #include "fuzz_support.h"
@@ -26,7 +27,10 @@ DWORD BoxKey(char c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vhost::HostWorld world(fuzz::Settings());
     std::string error;
-    if (!world.LoadScenario("Default", error)) __builtin_trap();
+    if (!world.LoadScenario("Default", error)) {
+        std::fprintf(stderr, "the default scenario does not load: %s\n", error.c_str());
+        __builtin_trap();
+    }
     VESSELSTATUS orbit{};
     orbit.rpos = _V(6671010.0, 0.0, 0.0);  // m
     orbit.rvel = _V(0.0, 0.0, 7730.0);     // m/s
