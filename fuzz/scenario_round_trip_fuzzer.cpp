@@ -1,38 +1,79 @@
-// Scenario files read back as they were saved: a scenario that loads is saved, the saved text loaded
-// into a new world and saved again, and the two saved texts must be the same. Modules and the host
-// rely on this for load, save, load chains (no value drifts, no line is lost or split).
+// Scenario files read back as they were saved: a scenario that loads is saved, and the saved text
+// loaded into a new world and saved again, twice. The second save may differ from the first only in
+// the last digit a value was saved with (a value saved with fewer digits than it holds is rounded
+// once, and what depends on it follows), the third must equal the second. Modules and the host rely
+// on this for load, save, load chains: no value drifts, no line is lost or split.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 
 namespace {
 
-// The saved text of the scenario in the given file, or false when it does not load.
-bool SavedText(const std::string &path, std::string &text) {
+// The saved text of a scenario text, or false when it does not load.
+bool SavedText(const std::string &scenario, std::string &saved) {
+    fuzz::ScratchFile file("Scenarios", ".scn", reinterpret_cast<const uint8_t *>(scenario.data()),
+                           scenario.size());
     vhost::HostWorld world(fuzz::Settings());
     std::string error;
-    if (!world.LoadScenario(path, error)) return false;
-    text = world.ScenarioText();
+    if (!world.LoadScenario(file.Path(), error)) return false;
+    saved = world.ScenarioText();
     return true;
+}
+
+// One unit in the last digit of a number as written ("175750.5": 0.1, "6.2e-05": 1e-06); false when
+// the word is not a number.
+bool LastDigitUnit(const std::string &word, double &unit) {
+    char *end = nullptr;
+    std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size()) return false;
+    const size_t e = word.find_first_of("eE");
+    const std::string mantissa = word.substr(0, e);
+    const size_t dot = mantissa.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(word.c_str() + e + 1);
+    unit = std::pow(10.0, exponent - decimals);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string &text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool SameUpToLastDigits(const std::string &a, const std::string &b) {
+    const std::vector<std::string> wa = Words(a), wb = Words(b);
+    if (wa.size() != wb.size()) return false;
+    for (size_t i = 0; i < wa.size(); ++i) {
+        if (wa[i] == wb[i]) continue;
+        double unit = 0;
+        if (!LastDigitUnit(wa[i], unit)) return false;
+        const double x = std::strtod(wa[i].c_str(), nullptr), y = std::strtod(wb[i].c_str(), nullptr);
+        if (!(std::fabs(x - y) <= unit * 1.000001)) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const char *what, const std::string &a, const std::string &b) {
+    std::fprintf(stderr, "%s\n--- saved before:\n%s\n--- saved after:\n%s", what, a.c_str(), b.c_str());
+    __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string first, second;
-    {
-        fuzz::ScratchFile file("Scenarios", ".scn", data, size);
-        if (!SavedText(file.Path(), first)) return 0;
-    }
-    fuzz::ScratchFile saved("Scenarios", ".scn", reinterpret_cast<const uint8_t *>(first.data()), first.size());
-    if (!SavedText(saved.Path(), second)) {
-        std::fprintf(stderr, "a saved scenario does not load:\n%s", first.c_str());
-        __builtin_trap();
-    }
-    if (first != second) {
-        std::fprintf(stderr, "saved once:\n%s\nsaved again:\n%s", first.c_str(), second.c_str());
-        __builtin_trap();
-    }
+    std::string first, second, third;
+    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), first)) return 0;
+    if (!SavedText(first, second)) Fail("a saved scenario does not load", first, "");
+    if (!SameUpToLastDigits(first, second)) Fail("a value changed beyond its last digit", first, second);
+    if (!SavedText(second, third)) Fail("a saved scenario does not load", second, "");
+    if (second != third) Fail("a value changed in a second round", second, third);
     return 0;
 }
