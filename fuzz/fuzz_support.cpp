@@ -19,7 +19,8 @@ vhost::HostSettings Settings() {
     return s;
 }
 
-ScratchFile::ScratchFile(const std::string &folder, const std::string &ext, const uint8_t *data, size_t size) {
+ScratchFile::ScratchFile(const std::string &folder, const std::string &ext, const uint8_t *data,
+                         size_t size) {
     static unsigned long count = 0;
     std::filesystem::create_directories(HostRoot() + "/" + folder + "/Fuzz");
     name_ = "Fuzz/f" + std::to_string(getpid()) + "_" + std::to_string(count++);

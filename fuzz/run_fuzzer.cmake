@@ -9,8 +9,8 @@ if(DICT)
     set(dict_option -dict=${DICT})
 endif()
 get_filename_component(name ${FUZZER} NAME)
-execute_process(COMMAND ${FUZZER} -runs=${RUNS} -seed=1 ${dict_option} ${OPTIONS} -artifact_prefix=${OUT}/../${name}-
-                        ${OUT} ${SEEDS}
+execute_process(COMMAND ${FUZZER} -runs=${RUNS} -seed=1 ${dict_option} ${OPTIONS}
+                        -artifact_prefix=${OUT}/../${name}- ${OUT} ${SEEDS}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${name} failed (${result}); the input that failed is in ${OUT}/..")
