@@ -9,7 +9,8 @@
 namespace fuzz {
 
 const std::string &HostRoot() {
-    static const std::string root = VIREO_HOST_ROOT;
+    static const std::string root = std::getenv("VIREO_FUZZ_ROOT") ? std::getenv("VIREO_FUZZ_ROOT")
+                                                                    : VIREO_HOST_ROOT;
     return root;
 }
 

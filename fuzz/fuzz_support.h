@@ -9,7 +9,8 @@
 
 namespace fuzz {
 
-// The build directory, which is a host root (Modules/, Config/Vessels/, Meshes/, Scenarios/).
+// The build directory, which is a host root (Modules/, Config/Vessels/, Meshes/, Scenarios/), or the
+// copy of it that VIREO_FUZZ_ROOT names: long runs on a copy go on while the build lays out its own.
 const std::string &HostRoot();
 
 // Settings of a world on the build's host root.

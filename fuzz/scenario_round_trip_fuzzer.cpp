@@ -18,12 +18,11 @@
 
 namespace {
 
-// The saved text of a scenario text, or false when it does not load.
-bool SavedText(const std::string &scenario, std::string &saved) {
+// The saved text of a scenario text, or false with the loader's error when it does not load.
+bool SavedText(const std::string &scenario, std::string &saved, std::string &error) {
     fuzz::ScratchFile file("Scenarios", ".scn", reinterpret_cast<const uint8_t *>(scenario.data()),
                            scenario.size());
     vhost::HostWorld world(fuzz::Settings());
-    std::string error;
     if (!world.LoadScenario(file.Path(), error)) return false;
     saved = world.ScenarioText();
     return true;
@@ -79,11 +78,11 @@ bool SameUpToLastDigits(const std::string &a, const std::string &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string first, second, third;
-    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), first)) return 0;
-    if (!SavedText(first, second)) Fail("a saved scenario does not load", first, "");
+    std::string first, second, third, error;
+    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), first, error)) return 0;
+    if (!SavedText(first, second, error)) Fail("a saved scenario does not load", first, "loader: " + error);
     if (!SameUpToLastDigits(first, second)) Fail("a value changed beyond its last digit", first, second);
-    if (!SavedText(second, third)) Fail("a saved scenario does not load", second, "");
+    if (!SavedText(second, third, error)) Fail("a saved scenario does not load", second, "loader: " + error);
     if (Words(second) != Words(third)) Fail("a value changed in a second round", second, third);
     return 0;
 }
