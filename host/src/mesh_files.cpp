@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "class_file.h"
+
 namespace vhost {
 
 namespace {
@@ -29,7 +31,8 @@ MeshFile *Resolve(MESHHANDLE h) {
 }  // namespace
 
 MESHHANDLE LoadMesh(const std::string &root, const std::string &name) {
-    if (name.empty()) return nullptr;
+    // Names come from class files and scenarios: like class names they must stay below the root's folder.
+    if (!ValidClassName(name)) return nullptr;
     std::string path = root + "/Meshes/" + name + ".msh";
     {
         std::lock_guard<std::mutex> lock(g_meshMutex);

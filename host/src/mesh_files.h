@@ -8,7 +8,8 @@
 
 namespace vhost {
 
-// Null when the file does not exist or cannot be read.
+// Null when the name is not a relative path of plain names (as class names), or the file does not exist
+// or cannot be read.
 MESHHANDLE LoadMesh(const std::string &root, const std::string &name);
 std::string MeshName(MESHHANDLE h);
 DWORD MeshGroupCount(MESHHANDLE h);

@@ -13,6 +13,7 @@ TEST(HostRecords, MeshIndicesStayAndTanksCountInCreationOrder) {
     UINT m2 = v->AddMesh(oapiLoadMeshGlobal("HostTest/body"));
     EXPECT_EQ(oapiMeshGroupCount(oapiLoadMeshGlobal("HostTest/body")), 3u);
     EXPECT_EQ(oapiLoadMeshGlobal("HostTest/nosuchmesh"), nullptr);
+    EXPECT_EQ(oapiLoadMeshGlobal("../Meshes/HostTest/body"), nullptr) << "names stay below Meshes/";
     EXPECT_TRUE(v->DelMesh(m1));
     EXPECT_FALSE(v->DelMesh(m1));
     UINT m3 = v->AddMesh("HostTest/door");
