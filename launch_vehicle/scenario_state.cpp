@@ -1,63 +1,16 @@
 // Scenario lines, and the restore that turns loaded state back into meshes and configuration.
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
 
 #include "OrbiterSoundSDK40.h"
 #include "launch_vehicle.h"
+#include "scenario_values.h"
 
 namespace {
 
 constexpr int kLineLength = 256;           // characters of one scenario value text
 constexpr int kKeyLength = 4;
 constexpr double kMinCutoffAltitude = 100000.0;  // m
-constexpr double kMaxReal = 1.0e9;               // largest magnitude of a real read (m, s, rad, rad/s)
-
-// Reads blank-separated values one after the other; stops for good at the first that does not parse,
-// so the fields read before it keep their new values and the rest their old ones.
-class ValueReader {
-public:
-    explicit ValueReader(const char *text) : p_(text) {}
-
-    ValueReader &Int(int &field) {
-        if (!ok_) return *this;
-        char *end = nullptr;
-        errno = 0;
-        const long v = std::strtol(p_, &end, 10);
-        if (end == p_) {
-            ok_ = false;
-            return *this;
-        }
-        // Bounded to the field: out-of-range text saturates rather than wrapping.
-        field = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-        p_ = end;
-        return *this;
-    }
-
-    // A value that is not finite does not read (a NaN phase or timer would never settle); others are
-    // bounded, so that every saved line fits its buffer and the host's line length and reads back.
-    ValueReader &Real(double &field) {
-        if (!ok_) return *this;
-        char *end = nullptr;
-        const double v = std::strtod(p_, &end);
-        if (end == p_ || !std::isfinite(v)) {
-            ok_ = false;
-            return *this;
-        }
-        field = v > kMaxReal ? kMaxReal : v < -kMaxReal ? -kMaxReal : v;
-        p_ = end;
-        return *this;
-    }
-
-private:
-    const char *p_;
-    bool ok_ = true;
-};
-
-bool HasKey(const char *line, const char *key) { return strncasecmp(line, key, kKeyLength) == 0; }
 
 // The text after a key that has matched, so the line holds at least the key's characters.
 const char *ValuesOf(const char *line) { return line + kKeyLength; }
@@ -92,19 +45,19 @@ void LaunchVehicle::clbkLoadStateEx(FILEHANDLE scn, void *status) {
 }
 
 bool LaunchVehicle::ReadScenarioLine(const char *line) {
-    if (HasKey(line, "FAIR")) {
-        ValueReader(ValuesOf(line)).Int(fairingJettisoned);
-    } else if (HasKey(line, "SRBS")) {
-        ValueReader(ValuesOf(line)).Int(boosterGroupsSpent);
-    } else if (kThreeStage && HasKey(line, "ANMS")) {
-        ValueReader(ValuesOf(line))
+    if (IsScenarioKey(line, "FAIR")) {
+        ScenarioValues(ValuesOf(line)).Int(fairingJettisoned);
+    } else if (IsScenarioKey(line, "SRBS")) {
+        ScenarioValues(ValuesOf(line)).Int(boosterGroupsSpent);
+    } else if (kThreeStage && IsScenarioKey(line, "ANMS")) {
+        ScenarioValues(ValuesOf(line))
             .Int(spinState)
             .Real(spinPhase)
             .Int(yoyoState)
             .Real(yoyoDeployment)
             .Real(spinRate);
-    } else if (HasKey(line, "SOST")) {
-        ValueReader(ValuesOf(line))
+    } else if (IsScenarioKey(line, "SOST")) {
+        ScenarioValues(ValuesOf(line))
             .Int(flightStage)
             .Int(firstStageAutopilotOn)
             .Int(ascentPhase)
@@ -113,8 +66,8 @@ bool LaunchVehicle::ReadScenarioLine(const char *line) {
         // flightStage indexes stageEngines: keep it inside this build's stages.
         if (flightStage < FIRST_STAGE) flightStage = FIRST_STAGE;
         if (flightStage > kStageCount - 1) flightStage = kStageCount - 1;
-    } else if (HasKey(line, "SOPR")) {
-        ValueReader(ValuesOf(line))
+    } else if (IsScenarioKey(line, "SOPR")) {
+        ScenarioValues(ValuesOf(line))
             .Real(targetInclination)
             .Real(perigeeAltitude)
             .Real(apogeeAltitude)

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "SpentPartSpec.h"
-#include "scenario_values.h"
+#include "age_values.h"
 #include "spent_part_setup.h"
 
 namespace {

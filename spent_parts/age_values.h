@@ -1,15 +1,10 @@
 // Reading the values of a scenario line the way "%d" and "%lf" would, but bounded: a value that is
-// not a number, not finite or out of range does not parse, so it cannot leave a field in a state the
+// not a number, not finite or beyond kMaxScenarioReal (1e9 s is some thirty years of age, 1e9 rev/s
+// keeps every phase sum finite) does not parse, so it cannot leave a field in a state the
 // vessel cannot step (a NaN age that never expires, an integer overflow, a phase that cannot wrap).
 #pragma once
 
-// Largest magnitude a real read from a scenario may have: 1e9 s is some thirty years of age, and
-// 1e9 rev/s keeps every phase sum finite.
-constexpr double kMaxScenarioMagnitude = 1e9;
-
-// True when the line begins with the key, compared without regard to case. A longer key that begins
-// with it matches too: the module reads the value text right after the key's own characters.
-bool IsScenarioKey(const char *line, const char *key);
+#include "scenario_values.h"  // IsScenarioKey, kMaxScenarioReal
 
 // Each reads one value from text after optional blanks and moves text past it. On failure the value
 // and text are left as they were and the result is false.

@@ -1,20 +1,14 @@
-#include "scenario_values.h"
+#include "age_values.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
-
-bool IsScenarioKey(const char *line, const char *key) {
-    return strncasecmp(line, key, std::strlen(key)) == 0;
-}
 
 bool ReadScenarioReal(const char *&text, double &value) {
     char *end = nullptr;
     // An overflow reads as infinite and fails the bound; an underflow reads as (nearly) 0, as "%lf" has it.
     const double read = std::strtod(text, &end);
-    if (end == text || !std::isfinite(read) || std::fabs(read) > kMaxScenarioMagnitude) return false;
+    if (end == text || !std::isfinite(read) || std::fabs(read) > kMaxScenarioReal) return false;
     value = read;
     text = end;
     return true;

@@ -1,0 +1,35 @@
+#include "scenario_values.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+bool IsScenarioKey(const char *line, const char *key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
+
+ScenarioValues &ScenarioValues::Int(int &field) {
+    if (!ok_) return *this;
+    char *end = nullptr;
+    const long v = std::strtol(text_, &end, 10);
+    if (end == text_) {
+        ok_ = false;
+        return *this;
+    }
+    field = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    text_ = end;
+    return *this;
+}
+
+ScenarioValues &ScenarioValues::Real(double &field) {
+    if (!ok_) return *this;
+    char *end = nullptr;
+    const double v = std::strtod(text_, &end);
+    if (end == text_ || !std::isfinite(v)) {
+        ok_ = false;
+        return *this;
+    }
+    field = v > kMaxScenarioReal ? kMaxScenarioReal : v < -kMaxScenarioReal ? -kMaxScenarioReal : v;
+    text_ = end;
+    return *this;
+}
