@@ -60,15 +60,15 @@ TEST(HostScenario, LoadSaveLoadSaveGivesTheSameFile) {
         auto w = MakeWorld();
         std::string error;
         ASSERT_TRUE(w->LoadScenario(WriteScenario("mixed", kMixed), error)) << error;
-        ASSERT_TRUE(w->SaveScenario(::testing::TempDir() + "/saved1.scn", error)) << error;
-        first = ReadFile(::testing::TempDir() + "/saved1.scn");
+        ASSERT_TRUE(w->SaveScenario(TempPath("saved1"), error)) << error;
+        first = ReadFile(TempPath("saved1"));
     }
     {
         auto w = MakeWorld();
         std::string error;
-        ASSERT_TRUE(w->LoadScenario(::testing::TempDir() + "/saved1.scn", error)) << error;
-        ASSERT_TRUE(w->SaveScenario(::testing::TempDir() + "/saved2.scn", error)) << error;
-        second = ReadFile(::testing::TempDir() + "/saved2.scn");
+        ASSERT_TRUE(w->LoadScenario(TempPath("saved1"), error)) << error;
+        ASSERT_TRUE(w->SaveScenario(TempPath("saved2"), error)) << error;
+        second = ReadFile(TempPath("saved2"));
     }
     EXPECT_EQ(first, second);
     // The host's lines and the module's own line come back as given.

@@ -1,5 +1,7 @@
 #include "host_test_support.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -29,8 +31,13 @@ std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string 
     return out;
 }
 
+std::string TempPath(const std::string &name) {
+    // ctest runs every test in a process of its own, several at once: the pid keeps their files apart.
+    return ::testing::TempDir() + "/" + name + "_" + std::to_string(::getpid()) + ".scn";
+}
+
 std::string WriteScenario(const std::string &name, const std::string &text) {
-    std::string path = ::testing::TempDir() + "/" + name + ".scn";
+    std::string path = TempPath(name);
     std::ofstream(path) << text;
     return path;
 }

@@ -16,7 +16,9 @@ std::vector<std::string> Trace(const vhost::HostWorld &w);
 // Events of one kind, in order.
 std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string &kind);
 
-// Writes a scenario file into the test's temporary directory and gives its path.
+// A scenario file of this test process's own in the temporary directory.
+std::string TempPath(const std::string &name);
+// Writes a scenario file at TempPath(name) and gives its path.
 std::string WriteScenario(const std::string &name, const std::string &text);
 std::string ReadFile(const std::string &path);
 

@@ -1,6 +1,7 @@
 #include "lv_test_support.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -158,10 +159,14 @@ VehicleWorld::VehicleWorld(const BuildRow &b, const WorldOptions &o)
 
 VehicleWorld::VehicleWorld(const BuildRow &b, const std::string &scenario, const WorldOptions &o)
     : rootPath(RootFor(o, ownRoot)), world(Settings(o.sound, o.graphicsClient, rootPath)) {
-    const std::string path = rootPath + "/Scenarios/test.scn";
+    // Test processes run several at once, on one root: each loads a file of its own.
+    const std::string path = rootPath + "/Scenarios/test_" + std::to_string(::getpid()) + ".scn";
     WriteFile(path, scenario);
     std::string error;
-    if (!world.LoadScenario(path, error)) throw std::runtime_error("cannot load scenario: " + error);
+    const bool loaded = world.LoadScenario(path, error);
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (!loaded) throw std::runtime_error("cannot load scenario: " + error);
     vessel = world.Interface(name);
     if (!vessel) throw std::runtime_error("no vessel LV in the scenario");
     hooks = Hooks::For(std::string("lvtest_") + b.module);
