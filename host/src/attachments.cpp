@@ -11,14 +11,22 @@ Attachment *FindAttachment(Vessel *v, ATTACHMENTHANDLE h) {
     return nullptr;
 }
 
-bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint) {
-    if (&parent == &child || point.rec.toParent || !childPoint.rec.toParent) return false;
-    if (point.other || childPoint.other || child.parentPoint()) return false;
-    for (Vessel *up = &parent; up;) {
-        if (up == &child) return false;
+std::string AttachRefusal(const Vessel &parent, const Attachment &point, const Vessel &child,
+                          const Attachment &childPoint) {
+    if (&parent == &child) return "a vessel cannot be attached to itself";
+    if (point.rec.toParent || !childPoint.rec.toParent) return "the points do not lead from a parent to a child";
+    if (point.other) return "point " + std::to_string(point.rec.index) + " of " + parent.name + " holds " + point.other->name;
+    if (childPoint.other || child.parentPoint()) return child.name + " is attached to a parent already";
+    for (const Vessel *up = &parent; up;) {
+        if (up == &child) return "attaching it to " + parent.name + " would close a loop";
         Attachment *pp = up->parentPoint();
         up = pp ? pp->other : nullptr;
     }
+    return std::string();
+}
+
+bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint) {
+    if (!AttachRefusal(parent, point, child, childPoint).empty()) return false;
     point.other = &child;
     point.otherPoint = &childPoint;
     childPoint.other = &parent;

@@ -2,10 +2,15 @@
 // the moment it is attached.
 #pragma once
 
+#include <string>
+
 #include "world.h"
 
 namespace vhost {
 
+// Why the child cannot be attached at these points, or empty when it can.
+std::string AttachRefusal(const Vessel &parent, const Attachment &point, const Vessel &child,
+                          const Attachment &childPoint);
 // False when the points do not fit (direction, occupied, the child already hangs on a parent, or the
 // join would close a loop).
 bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint);

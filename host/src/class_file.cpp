@@ -1,12 +1,15 @@
 #include "class_file.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <strings.h>
 
 #include "Orbitersdk.h"
+#include "root_files.h"
 #include "text.h"
 #include "world.h"
 
@@ -34,6 +37,42 @@ bool ValidClassName(const std::string &name) {
     return true;
 }
 
+namespace {
+
+// A value the whole of which reads as a number too large for a double, infinity or not-a-number.
+bool NonFiniteNumber(const std::string &value) {
+    if (value.empty()) return false;
+    errno = 0;
+    char *end = nullptr;
+    double d = std::strtod(value.c_str(), &end);
+    return end == value.c_str() + value.size() && (!std::isfinite(d) || (errno == ERANGE && d != 0));
+}
+
+// The items the host itself reads from a class file, with the values they may take.
+struct HostItem {
+    const char *key;
+    bool zeroAllowed;
+    const char *meaning;
+};
+const HostItem kHostItems[] = {
+    {"Mass", false, "a positive number (kg)"},
+    {"Size", true, "a number not below 0 (m)"},
+};
+
+// The reason a line's value is impossible, or empty.
+std::string Impossible(const std::string &key, const std::string &value) {
+    if (NonFiniteNumber(value)) return key + " = " + value.substr(0, 64) + " is not a finite number";
+    for (const HostItem &h : kHostItems) {
+        if (strcasecmp(key.c_str(), h.key) != 0) continue;
+        double d = 0;
+        if (!ParseDouble(value, d) || d < 0 || (d == 0 && !h.zeroAllowed))
+            return key + " must be " + h.meaning + ", not \"" + value.substr(0, 64) + "\"";
+    }
+    return std::string();
+}
+
+}  // namespace
+
 std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::string &className, std::string &error) {
     if (!ValidClassName(className)) {
         error = "invalid vessel class name \"" + className + "\"";
@@ -41,22 +80,25 @@ std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::str
     }
     auto f = std::make_unique<ClassFile>();
     f->path = root + "/Config/Vessels/" + className + ".cfg";
-    std::ifstream in(f->path);
-    if (!in) {
-        error = "unknown vessel class \"" + className + "\": cannot read " + f->path;
+    std::string text, why;
+    bool missing = false;
+    if (!ReadRootFile(root, f->path, kMaxClassFileBytes, text, why, &missing)) {
+        error = (missing ? "unknown vessel class \"" : "unusable vessel class \"") + className + "\": " + why;
         return nullptr;
     }
+    std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) {
-        std::string text = Trim(StripComment(line));
-        if (text.empty()) continue;
-        size_t eq = text.find('=');
-        if (eq == std::string::npos) continue;
-        f->items.emplace_back(Trim(text.substr(0, eq)), Trim(text.substr(eq + 1)));
-    }
-    if (in.bad()) {
-        error = "cannot read " + f->path;
-        return nullptr;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        std::string item = Trim(StripComment(line));
+        size_t eq = item.find('=');
+        if (item.empty() || eq == std::string::npos) continue;
+        std::string key = Trim(item.substr(0, eq)), value = Trim(item.substr(eq + 1));
+        std::string reason = Impossible(key, value);
+        if (!reason.empty()) {
+            error = f->path + ":" + std::to_string(lineNo) + ": " + reason;
+            return nullptr;
+        }
+        f->items.emplace_back(std::move(key), std::move(value));
     }
     return f;
 }

@@ -45,13 +45,30 @@ void Discard(World &w, Vessel *v) {
 
 }  // namespace
 
-Vessel *Instantiate(World &w, const std::string &name, const std::string &className, std::string &error) {
-    if (name.empty()) {
-        error = "a vessel needs a name";
-        return nullptr;
+std::string VesselNameProblem(const std::string &name) {
+    if (name.empty()) return "a vessel needs a name";
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == ':')
+            return "vessel name \"" + Printable(name) + "\" holds " +
+                   (c == ':' ? std::string("a colon") : "the control character " + Printable(std::string(1, c)));
     }
-    if (w.FindByName(name)) {
-        error = "a vessel named \"" + name + "\" exists already";
+    return std::string();
+}
+
+std::string FreeName(const World &w, const std::string &name) {
+    if (!w.FindByName(name)) return name;
+    for (unsigned n = 2;; ++n) {
+        std::string candidate = name + "-" + std::to_string(n);
+        if (!w.FindByName(candidate)) return candidate;
+    }
+}
+
+Vessel *Instantiate(World &w, const std::string &name, const std::string &className, std::string &error) {
+    error = VesselNameProblem(name);
+    if (!error.empty()) return nullptr;
+    if (Vessel *other = w.FindByName(name)) {
+        error = "a vessel named \"" + other->name + "\" exists already";
         return nullptr;
     }
     std::unique_ptr<ClassFile> cfg = LoadClassFile(w.settings.root, className, error);

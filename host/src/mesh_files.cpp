@@ -1,12 +1,12 @@
 #include "mesh_files.h"
 
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "class_file.h"
+#include "root_files.h"
 
 namespace vhost {
 
@@ -30,7 +30,7 @@ MeshFile *Resolve(MESHHANDLE h) {
 
 }  // namespace
 
-MESHHANDLE LoadMesh(const std::string &root, const std::string &name) {
+MESHHANDLE LoadMesh(const std::string &root, const std::string &name, std::string *refusal) {
     // Names come from class files and scenarios: like class names they must stay below the root's folder.
     if (!ValidClassName(name)) return nullptr;
     std::string path = root + "/Meshes/" + name + ".msh";
@@ -39,8 +39,13 @@ MESHHANDLE LoadMesh(const std::string &root, const std::string &name) {
         for (const auto &m : g_meshes)
             if (m->path == path) return reinterpret_cast<MESHHANDLE>(m.get());
     }
-    std::ifstream in(path);
-    if (!in) return nullptr;
+    std::string text, error;
+    bool missing = false;
+    if (!ReadRootFile(root, path, kMaxMeshBytes, text, error, &missing)) {
+        if (refusal && !missing) *refusal = error;
+        return nullptr;
+    }
+    std::istringstream in(text);
     auto m = std::make_unique<MeshFile>();
     m->path = path;
     m->name = name;

@@ -9,8 +9,8 @@
 namespace vhost {
 
 // Null when the name is not a relative path of plain names (as class names), or the file does not exist
-// or cannot be read.
-MESHHANDLE LoadMesh(const std::string &root, const std::string &name);
+// or cannot be read (or is not a regular file inside the host root: then the reason is in `refusal`).
+MESHHANDLE LoadMesh(const std::string &root, const std::string &name, std::string *refusal = nullptr);
 std::string MeshName(MESHHANDLE h);
 DWORD MeshGroupCount(MESHHANDLE h);
 

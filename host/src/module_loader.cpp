@@ -1,10 +1,13 @@
 #include "module_loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "root_files.h"
 
 namespace vhost {
 
@@ -23,7 +26,17 @@ ModuleLib *LoadModule(const std::string &root, const std::string &name, std::str
         error = "invalid module name \"" + name + "\"";
         return nullptr;
     }
-    std::string path = root + "/Modules/" + name + ".so";
+    // The library must be a regular file inside the host root, links followed: its code runs in the host.
+    std::string path, why;
+    struct stat st;
+    if (!ResolveInsideRoot(root, root + "/Modules/" + name + ".so", path, why)) {
+        error = "cannot load module " + name + ": " + why;
+        return nullptr;
+    }
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot load module " + name + ": " + path + " is not a regular file";
+        return nullptr;
+    }
     std::lock_guard<std::mutex> lock(g_modMutex);
     for (const auto &m : g_modules)
         if (m->path == path) return m.get();

@@ -34,7 +34,14 @@ OBJHANDLE oapiCreateVessel(const char *name, const char *classname, const VESSEL
         // until the creation is complete.
         CallbackScope scope(*w);
         std::string error;
-        Vessel *v = Instantiate(*w, name ? name : "", classname ? classname : "", error);
+        // Modules name the parts they shed with fixed names: a second vehicle's parts must not vanish
+        // because the first vehicle's parts hold them, so a taken name gets a free suffix.
+        const std::string wanted = name ? name : "";
+        const std::string given = FreeName(*w, wanted);
+        if (given != wanted)
+            w->WriteLog("oapiCreateVessel: a vessel named \"" + wanted + "\" exists already; the new one is \"" +
+                        given + "\"");
+        Vessel *v = Instantiate(*w, given, classname ? classname : "", error);
         if (!v) {
             w->Log("error", nullptr, "oapiCreateVessel: " + error);
             return nullptr;
@@ -207,8 +214,11 @@ double oapiGetInducedDrag(double cl, double A, double e) { return InducedDrag(cl
 MESHHANDLE oapiLoadMeshGlobal(const char *fname) {
     World *w = CurrentWorld();
     if (!w || !fname) return nullptr;
-    MESHHANDLE h = LoadMesh(w->settings.root, fname);
-    if (!h) w->WriteLog(std::string("oapiLoadMeshGlobal: mesh not found: ") + fname);
+    std::string refusal;
+    MESHHANDLE h = LoadMesh(w->settings.root, fname, &refusal);
+    if (!h)
+        w->WriteLog(std::string("oapiLoadMeshGlobal: mesh not found: ") + fname +
+                    (refusal.empty() ? "" : " (" + refusal + ")"));
     return h;
 }
 

@@ -8,6 +8,7 @@
 #include "kinematics.h"
 #include "lifecycle.h"
 #include "placement.h"
+#include "root_files.h"
 #include "text.h"
 
 namespace vhost {
@@ -104,10 +105,9 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
              ParseInt(rest.substr(0, colon), h.ownPoint) &&
              ParseInt(rest.substr(colon + 1, comma - colon - 1), h.parentPoint) && h.ownPoint >= 0 &&
              h.parentPoint >= 0;
-        if (ok) {
-            h.hasAttached = true;
-            h.parentName = Trim(rest.substr(comma + 1));
-        }
+        h.hasAttached = true;
+        h.attachedMalformed = !ok;
+        if (ok) h.parentName = Trim(rest.substr(comma + 1));
     } else {
         return false;
     }
@@ -205,6 +205,7 @@ struct ScenarioDoc {
 
 bool ParseDocument(World &w, std::istream &in, const std::string &path, ScenarioDoc &doc, std::string &error) {
     enum { NONE, DESC, ENV, FOCUS, SHIPS, SHIP } section = NONE;
+    bool hasShips = false;
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -238,6 +239,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
             section = FOCUS;
         } else if (line == "BEGIN_SHIPS") {
             section = SHIPS;
+            hasShips = true;
         } else if (line == "END_ENVIRONMENT" || line == "END_FOCUS" || line == "END_SHIPS") {
             section = NONE;
         } else if (section == ENV) {
@@ -265,8 +267,8 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
             section = SHIP;
         }
     }
-    if (in.bad()) {
-        error = "cannot read " + path;
+    if (!hasShips) {
+        error = path + " is not a scenario: it has no BEGIN_SHIPS section";
         return false;
     }
     if (section == SHIP) {
@@ -278,12 +280,40 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
 
 }  // namespace
 
+namespace {
+
+// Makes the attachment of a vessel's ATTACHED line; the reason when it cannot be made.
+std::string AttachFromScenario(World &w, Vessel &child, const HostLines &h) {
+    if (h.attachedMalformed) return "its ATTACHED line is malformed (expected OWN:PARENT,NAME, points from 0)";
+    Vessel *parent = w.FindByName(h.parentName);
+    if (!parent) return "no vessel of that name";
+    if (parent == &child) return "a vessel cannot be attached to itself";
+    Attachment *pp = FindAttachment(parent, parent->iface->GetAttachmentHandle(false, h.parentPoint));
+    if (!pp)
+        return parent->name + " has no point " + std::to_string(h.parentPoint) + " for children (it has " +
+               std::to_string(parent->iface->AttachmentCount(false)) + ")";
+    Attachment *cp = FindAttachment(&child, child.iface->GetAttachmentHandle(true, h.ownPoint));
+    if (!cp)
+        return child.name + " has no point " + std::to_string(h.ownPoint) + " towards a parent (it has " +
+               std::to_string(child.iface->AttachmentCount(true)) + ")";
+    std::string reason = AttachRefusal(*parent, *pp, child, *cp);
+    if (reason.empty() && !Attach(w, *parent, *pp, child, *cp)) reason = "the host refused the attachment";
+    return reason;
+}
+
+}  // namespace
+
 bool LoadScenario(World &w, const std::string &path, std::string &error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open scenario " + path;
+    std::string text, why;
+    // A scenario named from the host root must not lead out of it.
+    const std::string &root = w.settings.root;
+    const bool fromRoot = !root.empty() && path.compare(0, root.size() + 1, root + "/") == 0;
+    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why)
+                   : ReadRegularFile(path, kMaxScenarioBytes, text, why))) {
+        error = "cannot open scenario " + path + ": " + why;
         return false;
     }
+    std::istringstream in(text);
     ScenarioDoc doc;
     if (!ParseDocument(w, in, path, doc, error)) return false;
     // Deletions requested by modules while the scenario loads wait until every vessel is complete.
@@ -310,18 +340,18 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
         ApplyHostLines(w, *v, host);
         made.emplace_back(v, std::move(host));
     }
+    // Attachments in file order; one that cannot be made refuses the scenario.
     for (auto &m : made) {
         const HostLines &h = m.second;
         if (!h.hasAttached) continue;
-        Vessel *parent = w.FindByName(h.parentName);
         Vessel &child = *m.first;
-        Attachment *pp = nullptr, *cp = nullptr;
-        if (parent) {
-            pp = FindAttachment(parent, parent->iface->GetAttachmentHandle(false, h.parentPoint));
-            cp = FindAttachment(&child, child.iface->GetAttachmentHandle(true, h.ownPoint));
+        std::string reason = AttachFromScenario(w, child, h);
+        if (!reason.empty()) {
+            error = path + ": vessel \"" + child.name + "\" cannot be attached to \"" + Printable(h.parentName) +
+                    "\": " + reason;
+            for (auto &n : made) RequestDeletion(w, *n.first);
+            return false;
         }
-        if (!pp || !cp || !Attach(w, *parent, *pp, child, *cp))
-            w.WriteLog("scenario: cannot attach " + child.name + " to \"" + h.parentName + "\"");
     }
     PlaceAll(w);
     for (auto &m : made) w.Log("created", m.first, DescribeStatus(*m.first));

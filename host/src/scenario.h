@@ -56,7 +56,7 @@ struct HostLines {
     VECTOR3 rpos{}, rvel{}, arotDeg{}, vrot{};
     std::vector<std::pair<int, double>> tankLevels, thrusterLevels;
     std::vector<int> navmodes;
-    bool hasAttached = false;
+    bool hasAttached = false, attachedMalformed = false;
     int ownPoint = 0, parentPoint = 0;
     std::string parentName;
 };
@@ -67,7 +67,8 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 
 // Loads every vessel of a scenario (callbacks in the host's order). False with an error text for a
-// missing or unreadable file, an unknown class or module, or a malformed structure.
+// missing or unreadable file, one that is not a scenario (no BEGIN_SHIPS), an unknown class or
+// module, a malformed structure, or an ATTACHED line that cannot be honoured; no vessel stays then.
 bool LoadScenario(World &w, const std::string &path, std::string &error);
 std::string ScenarioText(World &w);
 bool SaveScenario(World &w, const std::string &path, std::string &error);

@@ -64,6 +64,18 @@ bool ParseDoubles(const std::string &s, double *out, int n) {
     return k == n;
 }
 
+std::string Printable(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            out += Format("\\x%02x", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string FormatShort(double d) {
     char buf[40];
     for (int prec = 15; prec <= 17; ++prec) {

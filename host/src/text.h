@@ -19,6 +19,9 @@ bool ParseInt(const std::string &s, int &i);
 // Exactly n numbers separated by blanks.
 bool ParseDoubles(const std::string &s, double *out, int n);
 
+// The text with control characters (NUL included) shown as \xNN, for messages.
+std::string Printable(const std::string &s);
+
 // Shortest form that reads back to the same double (scenario files).
 std::string FormatShort(double d);
 // Like printf, into a string (log lines; at most 511 characters).

@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include <strings.h>
+
 #include <atomic>
 
 namespace vhost {
@@ -72,7 +74,7 @@ Vessel *World::Find(OBJHANDLE h) const {
 
 Vessel *World::FindByName(const std::string &name) const {
     for (const auto &v : vessels)
-        if (v->name == name) return v.get();
+        if (v->name.size() == name.size() && strcasecmp(v->name.c_str(), name.c_str()) == 0) return v.get();
     return nullptr;
 }
 

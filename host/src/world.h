@@ -166,6 +166,7 @@ public:
     std::string description;    // of the loaded scenario, written back on save
 
     Vessel *Find(OBJHANDLE h) const;
+    // Names compare without regard to case (ASCII letters).
     Vessel *FindByName(const std::string &name) const;
     static OBJHANDLE HandleOf(const Vessel *v);
     double Mjd() const { return mjd0 + simTime / 86400.0; }

@@ -27,8 +27,8 @@ constexpr double kPadLatitude = 28.6083;   // deg
 constexpr double kDt = 0.1;                // s, frame
 constexpr double kFlightLimit = 1200;      // s
 
-// A host root of its own over the build's modules, classes and meshes: the sound log and the
-// scenario stay out of the build's root.
+// A host root of its own over the build's modules, classes and meshes (hard links: the host refuses
+// links that lead out of its root): the sound log and the scenario stay out of the build's root.
 class FlightRoot {
 public:
     FlightRoot() {
@@ -37,7 +37,7 @@ public:
         path_ = tmpl;
         const fs::path root(path_), build(VIREO_HOST_ROOT);
         for (const char *dir : {"Modules", "Meshes", "Config"}) {
-            fs::create_directory_symlink(build / dir, root / dir);
+            fs::copy(build / dir, root / dir, fs::copy_options::recursive | fs::copy_options::create_hard_links);
         }
         fs::create_directories(root / "Scenarios");
     }
@@ -81,9 +81,9 @@ double NorthSpeed(const VECTOR3 &r, const VECTOR3 &v) {
     return dotp(v, north);
 }
 
-std::string SostOf(vhost::HostWorld &world) {
+std::string SostOf(vhost::HostWorld &world, const std::string &vessel = "LV") {
     const std::string text = world.ScenarioText();
-    const size_t block = text.find("LV:");
+    const size_t block = text.find("\n" + vessel + ":");
     const size_t at = text.find("SOST ", block);
     return at == std::string::npos ? "" : text.substr(at + 5, text.find('\n', at) - at - 5);
 }
@@ -205,6 +205,80 @@ TEST(Ascent, UserTargetOrbitOnEitherBranch) {
         EXPECT_NEAR(o.inclination, 0.9006 * kDeg, 0.05) << inclination;
         // North-going for a positive inclination, south-going for a negative one.
         EXPECT_GT(NorthSpeed(f.rpos, f.rvel) * inclination, 0) << inclination;
+    }
+}
+
+TEST(Ascent, TwoVehiclesFromBothPadPositionsShedEveryPartAndBothReachOrbit) {
+    // "First" on position A counts down from the start; "Second" on position B is armed 100 s later.
+    FlightRoot root;
+    const std::string path = root.Path() + "/Scenarios/two.scn";
+    std::ofstream(path) << "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n"
+                           "Bastion:bastion\n  STATUS Landed Earth\n  POS -80.604 28.6083\n  HEADING 0\nEND\n"
+                           "First:vireo9_s37\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+                           "  ATTACHED 0:0,Bastion\n  SOST 0 1 0 0 0\nEND\n"
+                           "Second:vireo9_s37\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+                           "  ATTACHED 0:1,Bastion\n  SOST 0 0 0 0 0\nEND\nEND_SHIPS\n";
+    vhost::HostSettings s;
+    s.root = root.Path();
+    vhost::HostWorld world(s);
+    std::string error;
+    ASSERT_TRUE(world.LoadScenario(path, error)) << error;
+    const char *const vehicles[] = {"First", "Second"};
+    std::vector<std::string> created, classes;
+    bool armed = false, cutOff[2] = {false, false};
+    VECTOR3 rpos[2], rvel[2];
+    size_t seen = world.Events().size();
+    while (world.SimTime() < kFlightLimit + 100 && !(cutOff[0] && cutOff[1])) {
+        if (!armed && world.SimTime() >= 100) {
+            ASSERT_TRUE(world.SetFocus("Second"));
+            world.SendKey(OAPI_KEY_V);
+            armed = true;
+        }
+        world.Step(kDt);
+        for (; seen < world.Events().size(); ++seen) {
+            const vhost::Event &e = world.Events()[seen];
+            if (e.kind != "created") continue;
+            created.push_back(e.vessel);
+            const size_t at = e.text.find("class ");
+            classes.push_back(e.text.substr(at + 6, e.text.find(' ', at + 6) - at - 6));
+        }
+        for (int i = 0; i < 2; ++i) {
+            // Cut off: second stage, both autopilots off.
+            const std::string sost = cutOff[i] ? "" : SostOf(world, vehicles[i]);
+            if (sost.size() >= 7 && sost[0] == '1' && sost[2] == '0' && sost[6] == '0') {
+                const vhost::VesselView v = world.View(vehicles[i]);
+                cutOff[i] = true;
+                rpos[i] = v.rpos;
+                rvel[i] = v.rvel;
+            }
+        }
+    }
+    // Per vehicle nine boosters, the core and the two fairing halves, every one a vessel of its own.
+    std::vector<std::string> want;
+    for (int i = 0; i < 2; ++i) {
+        want.insert(want.end(), 9, "Vireo2/vireo2_srb");
+        want.insert(want.end(), {"Vireo2/vireo2_core", "Vireo2/vireo2_fair9_1", "Vireo2/vireo2_fair9_2"});
+    }
+    std::sort(classes.begin(), classes.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(classes, want);
+    // The second vehicle's parts take the free names after the first's: "Vireo_SRB_1-2" ...
+    for (const char *name : {"Vireo_SRB_1", "Vireo_SRB_1-2", "Vireo_SRB_9-2", "Vireo2_Stg1-2", "Vireo_Fair_2-2"})
+        EXPECT_NE(std::find(created.begin(), created.end(), name), created.end()) << name;
+    double release[2] = {-1, -1};
+    for (const vhost::Event &e : world.Events()) {
+        EXPECT_NE(e.kind, "error") << e.text;
+        for (int i = 0; i < 2; ++i)
+            if (e.kind == "detached" && e.vessel == vehicles[i] && e.text.find("Bastion") != std::string::npos)
+                release[i] = e.time;
+    }
+    EXPECT_NEAR(release[1] - release[0], 100, 1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(cutOff[i]) << vehicles[i];
+        const Orbit o = OrbitOf(rpos[i], rvel[i]);
+        EXPECT_NEAR(o.periapsis, 200000, 1000) << vehicles[i];
+        EXPECT_GT(o.apoapsis, 199000) << vehicles[i];
+        EXPECT_LT(o.apoapsis, 205000) << vehicles[i];
     }
 }
 

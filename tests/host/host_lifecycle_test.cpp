@@ -184,3 +184,33 @@ TEST(HostLifecycle, ModuleGlueReportsItsVersionDate) {
     EXPECT_NE(Date2Int(date()), 0) << date();
     dlclose(lib);
 }
+
+TEST(HostLifecycle, VesselNamesCompareWithoutCaseAndATakenNameGetsAFreeSuffix) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    OBJHANDLE first = w->CreateVessel("Part", "HostTest/plain", s);
+    ASSERT_NE(first, nullptr);
+    // A module asking for a taken name still gets its vessel, under the first free "-<n>" name.
+    struct Case {
+        const char *asked;
+        const char *given;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"Part", "Part-2"}, {"PART", "PART-3"}, {"part-2", "part-2-2"}, {"Other", "Other"},
+        {"a:b", nullptr},   {"tab\there", nullptr}, {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        OBJHANDLE h = w->CreateVessel(c.asked, "HostTest/plain", s);
+        if (!c.given) {
+            EXPECT_EQ(h, nullptr) << c.asked;
+            continue;
+        }
+        ASSERT_NE(h, nullptr) << c.asked;
+        EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), c.given);
+    }
+    EXPECT_NE(EventsOf(*w, "error").back().text.find("a vessel needs a name"), std::string::npos);
+    // Lookups, the focus among them, find a vessel whatever the case.
+    EXPECT_EQ(oapiGetVesselByName("pART"), first);
+    ASSERT_TRUE(w->SetFocus("other"));
+    EXPECT_EQ(oapiGetVesselInterface(w->Focus())->GetName(), std::string("Other"));
+}

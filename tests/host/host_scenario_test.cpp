@@ -5,6 +5,7 @@
 #include "host_test_support.h"
 
 using namespace vhost_test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
         const char *message;  // in the error, or in a log line when the scenario loads
     };
     std::string longLine(5000, 'x');
+    const std::string kPlain = "BEGIN_SHIPS\nP:HostTest/plain\nEND\n";
     const Case cases[] = {
         {"longline", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER " + longLine + "\nEND\nEND_SHIPS\n", true,
          "longer than 255"},
@@ -118,8 +120,27 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
         {"noend", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER 1\n", false, "has no END"},
         {"noclass", "BEGIN_SHIPS\nA\nEND\nEND_SHIPS\n", false, "expected NAME:CLASS"},
         {"baddate", "BEGIN_ENVIRONMENT\n  Date MJD soon\nEND_ENVIRONMENT\n", false, "malformed date"},
-        {"badattach", "BEGIN_SHIPS\nA:HostTest/hosttest\n  ATTACHED 0:9,Nobody\nEND\nEND_SHIPS\n", true,
-         "cannot attach"},
+        // ATTACHED lines that cannot be honoured refuse the scenario, naming the vessel and the reason.
+        {"noparent", "BEGIN_SHIPS\nA:HostTest/hosttest\n  ATTACHED 0:9,Nobody\nEND\nEND_SHIPS\n", false,
+         "vessel \"A\" cannot be attached to \"Nobody\": no vessel of that name"},
+        {"selfattach", "BEGIN_SHIPS\nA:HostTest/hosttest\n  ATTACHED 0:0,a\nEND\nEND_SHIPS\n", false,
+         "vessel \"A\" cannot be attached to \"a\": a vessel cannot be attached to itself"},
+        {"cycle", kPlain + "A:HostTest/hosttest\n  ATTACHED 0:0,B\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
+                  "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"A\": attaching it to A would close a loop"},
+        {"parentpoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:2147483647,A\nEND\n"
+                        "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"A\": A has no point 2147483647 for children"},
+        {"ownpoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 1:0,A\nEND\nEND_SHIPS\n", false,
+         "vessel \"B\" cannot be attached to \"A\": B has no point 1 towards a parent"},
+        {"samepoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
+                      "C:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n", false,
+         "vessel \"C\" cannot be attached to \"A\": point 0 of A holds B"},
+        {"hugepoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:4294967296,A\nEND\n"
+                      "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"\": its ATTACHED line is malformed"},
+        // One rule for names: no control characters (NUL included) or colons; no two alike but for case.
+        {"nulname", "BEGIN_SHIPS\nA\0B:HostTest/plain\nEND\nEND_SHIPS\n"s, false,
+         "vessel name \"A\\x00B\" holds the control character \\x00"},
+        {"casename", "BEGIN_SHIPS\nProbe:HostTest/plain\nEND\nPROBE:HostTest/plain\nEND\nEND_SHIPS\n", false,
+         "a vessel named \"Probe\" exists already"},
     };
     for (const Case &c : cases) {
         auto w = MakeWorld();
@@ -129,6 +150,8 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
         std::string found = error;
         for (const vhost::Event &e : EventsOf(*w, "log")) found += "\n" + e.text;
         EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        // A refused scenario leaves no vessel behind.
+        if (!c.loads) EXPECT_EQ(oapiGetVesselCount(), 0u) << c.name;
     }
     auto w = MakeWorld();
     std::string error;

@@ -113,12 +113,13 @@ ShedRoot::ShedRoot() {
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
     path_ = tmpl;
     const fs::path root(path_), build(HostRoot());
-    fs::create_directory_symlink(build / "Modules", root / "Modules");
-    fs::create_directory_symlink(build / "Meshes", root / "Meshes");
+    // Hard links: the host refuses links that lead out of its root.
+    const auto links = fs::copy_options::recursive | fs::copy_options::create_hard_links;
+    fs::copy(build / "Modules", root / "Modules", links);
+    fs::copy(build / "Meshes", root / "Meshes", links);
     fs::create_directories(root / "Config" / "Vessels" / "Vireo2");
     fs::create_directories(root / "Scenarios");
-    fs::create_directory_symlink(build / "Config" / "Vessels" / "VireoTest",
-                                 root / "Config" / "Vessels" / "VireoTest");
+    fs::copy(build / "Config" / "Vessels" / "VireoTest", root / "Config" / "Vessels" / "VireoTest", links);
     for (const char *cls : kPartClasses) {
         WriteFile(root / "Config" / "Vessels" / "Vireo2" / (std::string(cls) + ".cfg"),
                   "Module = lvtest_part\n");

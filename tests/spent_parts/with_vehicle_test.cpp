@@ -62,11 +62,12 @@ TEST_F(WithVehicleTest, BoosterSeparationsMakeSpentBoostersOfTheBoosterModule) {
             EXPECT_EQ(b.module, "vireo2_gem");
             EXPECT_EQ(b.hull.emptyMass, 1102);
         }
-        // They age from their creation like any spent booster.
+        // They age from their creation like any spent booster. (The vehicle, called directly here, may
+        // shed more boosters in its frames: only these are watched.)
         world->Step(300.0);
-        EXPECT_EQ(Named("Vireo_SRB_").size(), c.boosters);
+        for (const vhost::VesselView &b : boosters) EXPECT_TRUE(world->Has(b.name)) << b.name;
         world->Step(1.0);
-        EXPECT_TRUE(Named("Vireo_SRB_").empty());
+        for (const vhost::VesselView &b : boosters) EXPECT_FALSE(world->Has(b.name)) << b.name;
     }
 }
 

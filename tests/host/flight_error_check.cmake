@@ -1,0 +1,13 @@
+# Runs the flight runner with ARGS ("|" between arguments) and checks what the README promises for
+# errors: a non-zero exit and one line on stderr, "flight: error: ...", holding EXPECT when given.
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${FLIGHT} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0)
+    message(FATAL_ERROR "flight ${args} exited with 0; stderr:\n${err}")
+endif()
+if(NOT err MATCHES "^flight: error: [^\n]+\n$")
+    message(FATAL_ERROR "flight ${args}: stderr is not one error line:\n${err}")
+endif()
+if(DEFINED EXPECT AND NOT err MATCHES "${EXPECT}")
+    message(FATAL_ERROR "flight ${args}: error lacks \"${EXPECT}\":\n${err}")
+endif()
