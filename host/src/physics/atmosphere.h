@@ -14,6 +14,6 @@ struct AtmosphereState {
 };
 
 // Altitude above the mean radius, m, read as geopotential altitude (the layer table's own measure).
-OAPIFUNC AtmosphereState StandardAtmosphere(double altitude /*m*/);
+AtmosphereState StandardAtmosphere(double altitude /*m*/);
 
 }  // namespace vhost
