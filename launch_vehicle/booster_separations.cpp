@@ -63,7 +63,7 @@ OBJHANDLE LaunchVehicle::CreateShedVessel(const char *name, const char *classNam
 }
 
 void LaunchVehicle::SeparateBoosterGroup(int group) {
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         if (group == BOOSTER_GROUP_1) SeparateBoosterGroup1();
         if (group == BOOSTER_GROUP_2) SeparateBoosterGroup2();
         if (group == BOOSTER_GROUP_3) SeparateBoosterGroup3();
@@ -77,7 +77,7 @@ void LaunchVehicle::SeparateBoosterGroup2() { ShedBoosterGroup(BOOSTER_GROUP_2);
 void LaunchVehicle::SeparateBoosterGroup3() { ShedBoosterGroup(BOOSTER_GROUP_3); }
 
 void LaunchVehicle::ShedBoosterGroup(int group) {
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         const GroupBooster(&boosters)[3] = kGroupBoosters[group - 1];
         for (const GroupBooster &b : boosters) {
             const MATRIX3 r = AxisRotationMatrix(_V(0, 0, 1), AzimuthDeg(b.meshOffset) * kDegToRad);
@@ -93,7 +93,7 @@ void LaunchVehicle::ShedBoosterGroup(int group) {
 }
 
 void LaunchVehicle::SeparateAllBoosters() {
-    if constexpr (!kNineBoosters) {
+    if (!kNineBoosters) {
         const VECTOR3 release[4] = {BoosterOffset1, BoosterOffset2, BoosterOffset3, BoosterOffset4};
         const ShedBooster *shape = kConfig.boosterCount == 4 ? kFourShape : kThreeShape;
         for (int i = 0; i < kConfig.boosterCount; ++i) {

@@ -1,6 +1,6 @@
 // The twelve builds of the launch vehicle, side by side. Every constant in which the builds differ is
-// here and nowhere else; the compile definition VIREO_BUILD (one of the Build names) picks the record
-// that a module carries as kConfig, with its offset vectors.
+// here and nowhere else. The vehicle's code is compiled once for all builds and reads its build's record
+// through kConfig; each module carries the one record of its build (build_record.cpp).
 #pragma once
 
 #include "Orbitersdk.h"
@@ -45,7 +45,21 @@ struct LaunchVehicleConfig {
     double throttleDownTime[2];      // s, [FREE, ON_PAD]
     double cutoffFactor;
     double initialCutoffAltitude;    // m
+    // Derived from the above.
+    bool threeStage;                 // an upper stage (upperStage not NONE)
+    bool nineBoosters;               // boosterCount 9
+    int boosterGroupCount;           // booster tanks and thrusters: 3 with nine boosters, else 1
+    int stageCount;                  // main engines, indexed by FlightStage: 3 with a third stage, else 2
+    // Offset vectors, m, vessel frame.
+    VECTOR3 payloadAttachOffset, coreMeshOffset, thirdStageMeshOffset, yoyoMeshOffset, yoyo1ReleaseOffset,
+        yoyo2ReleaseOffset, smallFairingMeshOffset, largeFairingMeshOffset, adaptorMeshOffset;
+    VECTOR3 boosterOffset[4];        // booster meshes of the three- and four-booster builds; the
+                                     // nine-booster builds use element 0 only
 };
+
+// Room for the most booster groups and stages of any build.
+constexpr int kMaxBoosterGroups = 3;
+constexpr int kMaxStages = 3;
 
 namespace build_table {
 
@@ -196,6 +210,8 @@ constexpr LaunchVehicleConfig MakeConfig(Build b) {
     const UpperStageRow &up = UpperOf(bo.upper);
     const bool three = bo.upper != UpperStageKind::NONE;
     const int motorIndex = 4 + bo.count;
+    const OffsetRow &of = OffsetsOf(bo.upper);
+    const BoosterOffsetRow &bof = BoosterOffsetsOf(bo.count);
     return LaunchVehicleConfig{
         bo.count, bo.heavy, bo.upper, bo.tankMass,
         {bo.thrust[0], bo.thrust[1], bo.thrust[2]}, {bo.isp[0], bo.isp[1]}, bo.provisional,
@@ -206,33 +222,42 @@ constexpr LaunchVehicleConfig MakeConfig(Build b) {
         {up.cameraOffset[0], up.cameraOffset[1], up.cameraOffset[2]}, ma.airfoilArea,
         gu.pitchBaseAngle, gu.closedLoopMassFactor, gu.closedLoopBoosterState,
         {gu.throttleUpTime[0], gu.throttleUpTime[1]}, {gu.throttleDownTime[0], gu.throttleDownTime[1]},
-        gu.cutoffFactor, gu.initialCutoffAltitude};
+        gu.cutoffFactor, gu.initialCutoffAltitude,
+        three, bo.count == 9, bo.count == 9 ? 3 : 1, three ? 3 : 2,
+        of.payloadAttach, of.coreMesh, of.thirdStageMesh, of.yoyoMesh, of.yoyo1Release, of.yoyo2Release,
+        of.smallFairingMesh, of.largeFairingMesh, of.adaptorMesh,
+        {bof.offset[0], bof.offset[1], bof.offset[2], bof.offset[3]}};
+}
+
+// The most motor spin groups of any build.
+constexpr int MostMotorSpinGroups() {
+    int most = 0;
+    for (int i = 0; i < kBuildCount; ++i) {
+        const int n = MakeConfig(static_cast<Build>(i)).motorSpinGroupCount;
+        if (n > most) most = n;
+    }
+    return most;
 }
 
 }  // namespace build_table
 
-#ifdef VIREO_BUILD
-// The record and offset vectors of this module's build.
-inline constexpr LaunchVehicleConfig kConfig = build_table::MakeConfig(Build::VIREO_BUILD);
-inline constexpr bool kThreeStage = kConfig.upperStage != UpperStageKind::NONE;
-inline constexpr bool kNineBoosters = kConfig.boosterCount == 9;
-// Booster tanks and thrusters: one per BoosterGroup with nine boosters, one for all otherwise.
-inline constexpr int kBoosterGroupCount = kNineBoosters ? 3 : 1;
-// Main engines indexed by FlightStage.
-inline constexpr int kStageCount = kThreeStage ? 3 : 2;
-
-inline constexpr VECTOR3 PayloadAttachOffset = build_table::OffsetsOf(kConfig.upperStage).payloadAttach;
-inline constexpr VECTOR3 CoreMeshOffset = build_table::OffsetsOf(kConfig.upperStage).coreMesh;
-inline constexpr VECTOR3 ThirdStageMeshOffset = build_table::OffsetsOf(kConfig.upperStage).thirdStageMesh;
-inline constexpr VECTOR3 YoyoMeshOffset = build_table::OffsetsOf(kConfig.upperStage).yoyoMesh;
-inline constexpr VECTOR3 Yoyo1ReleaseOffset = build_table::OffsetsOf(kConfig.upperStage).yoyo1Release;
-inline constexpr VECTOR3 Yoyo2ReleaseOffset = build_table::OffsetsOf(kConfig.upperStage).yoyo2Release;
-inline constexpr VECTOR3 SmallFairingMeshOffset = build_table::OffsetsOf(kConfig.upperStage).smallFairingMesh;
-inline constexpr VECTOR3 LargeFairingMeshOffset =
-    build_table::OffsetsOf(kConfig.upperStage).largeFairingMesh;
-inline constexpr VECTOR3 AdaptorMeshOffset = build_table::OffsetsOf(kConfig.upperStage).adaptorMesh;
-inline constexpr VECTOR3 BoosterOffset1 = build_table::BoosterOffsetsOf(kConfig.boosterCount).offset[0];
-inline constexpr VECTOR3 BoosterOffset2 = build_table::BoosterOffsetsOf(kConfig.boosterCount).offset[1];
-inline constexpr VECTOR3 BoosterOffset3 = build_table::BoosterOffsetsOf(kConfig.boosterCount).offset[2];
-inline constexpr VECTOR3 BoosterOffset4 = build_table::BoosterOffsetsOf(kConfig.boosterCount).offset[3];
-#endif
+// The record of this module's build, defined by the module's build_record.cpp, and short names for
+// the parts of it that the code reads most.
+extern const LaunchVehicleConfig kConfig;
+inline const bool &kThreeStage = kConfig.threeStage;
+inline const bool &kNineBoosters = kConfig.nineBoosters;
+inline const int &kBoosterGroupCount = kConfig.boosterGroupCount;
+inline const int &kStageCount = kConfig.stageCount;
+inline const VECTOR3 &PayloadAttachOffset = kConfig.payloadAttachOffset;
+inline const VECTOR3 &CoreMeshOffset = kConfig.coreMeshOffset;
+inline const VECTOR3 &ThirdStageMeshOffset = kConfig.thirdStageMeshOffset;
+inline const VECTOR3 &YoyoMeshOffset = kConfig.yoyoMeshOffset;
+inline const VECTOR3 &Yoyo1ReleaseOffset = kConfig.yoyo1ReleaseOffset;
+inline const VECTOR3 &Yoyo2ReleaseOffset = kConfig.yoyo2ReleaseOffset;
+inline const VECTOR3 &SmallFairingMeshOffset = kConfig.smallFairingMeshOffset;
+inline const VECTOR3 &LargeFairingMeshOffset = kConfig.largeFairingMeshOffset;
+inline const VECTOR3 &AdaptorMeshOffset = kConfig.adaptorMeshOffset;
+inline const VECTOR3 &BoosterOffset1 = kConfig.boosterOffset[0];
+inline const VECTOR3 &BoosterOffset2 = kConfig.boosterOffset[1];
+inline const VECTOR3 &BoosterOffset3 = kConfig.boosterOffset[2];
+inline const VECTOR3 &BoosterOffset4 = kConfig.boosterOffset[3];

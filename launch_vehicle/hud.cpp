@@ -16,7 +16,7 @@ constexpr double kScalePerPixel = 0.00130208;  // rows are laid out for a displa
 constexpr double kWideAspect = 0.7284;         // H/W below this: the column moves right and up
 
 // Rows of the lines from the inclination line on close up where a build has no third-stage line.
-constexpr int kLowerRowShift = kThreeStage ? 0 : 16;
+int LowerRowShift() { return kThreeStage ? 0 : 16; }
 
 // Position of the column on a display of W x H pixels; rows in units of the 768-pixel layout.
 class HudColumn {
@@ -65,7 +65,7 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
         const double rcs = GetPropellantMass(rcsTank);  // kg
         hud.Line(kWhite, 216, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg", deltaV, rcs);
     }
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         const double dry = kConfig.thirdStageDryMass;
         const double propellant = GetPropellantMass(thirdStageTank);
         const double *m = payloadMasses;
@@ -73,7 +73,7 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
                               std::log((propellant + dry + m[0] + m[1] + m[2]) / (dry + m[0] + m[1] + m[2]));
         hud.Line(kWhite, 232, "3rd Stage dV %0.2f m/s", deltaV);
     }
-    const int k = 248 - kLowerRowShift;  // row of the inclination line
+    const int k = 248 - LowerRowShift();  // row of the inclination line
     hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", targetInclination * kDegPerRad);
     hud.Line(kWhite, k + 16, "K = Enter Orbit Apogee: %dkm", static_cast<int>(apogeeAltitude / 1000));
     hud.Line(kWhite, k + 32, "M = Enter Orbit Perigee: %dkm", static_cast<int>(perigeeAltitude / 1000));

@@ -34,7 +34,7 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         if (payloadCount < 3) OpenBox("Enter Payload Name", PayloadNameInputClbk);
         return 1;
     case OAPI_KEY_G:
-        if constexpr (!kThreeStage) return 0;
+        if (!kThreeStage) return 0;
         if (fairingJettisoned == 1 && flightStage == SECOND_STAGE && spinState == SPIN_IDLE) {
             spinState = SPINNING_UP;  // the spin table's frame steps take it from here
         }
@@ -71,7 +71,7 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         OpenBox("Enter Perigee Alt.> 160 (km)", PerigeeInputClbk);
         return 1;
     case OAPI_KEY_SUBTRACT:
-        if constexpr (!kThreeStage) return 0;
+        if (!kThreeStage) return 0;
         ClearKeyState(kstate, OAPI_KEY_SUBTRACT);
         return 1;
     default:

@@ -1,4 +1,4 @@
-// LaunchVehicle: the Vireo launch vehicle, one class built into twelve modules; kConfig (build_configs.h)
+// LaunchVehicle: the Vireo launch vehicle, one class linked into twelve modules; kConfig (build_configs.h)
 // holds the constants of this module's build.
 #pragma once
 
@@ -22,7 +22,7 @@ enum YoyoState { YOYO_STOWED = 0, MOTOR_BURNING = 1, YOYO_DEPLOYING = 2, YOYO_RE
 // BoosterGroup numbering of the nine-booster builds: groups 1 and 2 lit on the ground, 3 in the air;
 // boosterThrusters and boosterTanks hold them in the opposite order.
 enum BoosterGroup { BOOSTER_GROUP_1 = 1, BOOSTER_GROUP_2 = 2, BOOSTER_GROUP_3 = 3 };
-constexpr int BoosterGroupElement(int group) { return kBoosterGroupCount - group; }
+inline int BoosterGroupElement(int group) { return kBoosterGroupCount - group; }
 
 // Rotation by angle (rad) about a unit axis, right-handed, applied as R x v.
 MATRIX3 AxisRotationMatrix(const VECTOR3 &axis, double angle);
@@ -156,9 +156,9 @@ public:
     double apogeeAltitude;             // m, target apogee altitude
     double fairingMass;                // kg, fairing mass counted while the fairing is on
     char adaptorMeshName[256];         // text of the class item "Adaptor"
-    THRUSTER_HANDLE boosterThrusters[kBoosterGroupCount];  // element 0 group 3, 1 group 2, 2 group 1
+    THRUSTER_HANDLE boosterThrusters[kMaxBoosterGroups];  // element 0 group 3, 1 group 2, 2 group 1
     THRUSTER_HANDLE spinRockets[8];    // zero-thrust spin-up rockets, flame only (three-stage)
-    THRUSTER_HANDLE stageEngines[kStageCount];  // core engine, second-stage engine, third-stage motor
+    THRUSTER_HANDLE stageEngines[kMaxStages];  // core engine, second-stage engine, third-stage motor
     THRUSTER_HANDLE firstStageAttitudeThrusters[12];  // 10000 N attitude thrusters on the core tank
     THRUSTER_HANDLE engineAttitudeThrusters[kEngineAttitudeThrusterCount];  // 2000 N on the second-stage tank
     THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount];  // 200 N RCS thrusters on the RCS tank
@@ -168,7 +168,7 @@ public:
     PROPELLANT_HANDLE secondStageTank; // second-stage tank
     PROPELLANT_HANDLE thirdStageTank;  // third-stage tank (three-stage)
     PROPELLANT_HANDLE rcsTank;         // RCS tank
-    PROPELLANT_HANDLE boosterTanks[kBoosterGroupCount];  // same element order as boosterThrusters
+    PROPELLANT_HANDLE boosterTanks[kMaxBoosterGroups];  // same element order as boosterThrusters
     THGROUP_HANDLE pitchUpGroup;       // type 3
     THGROUP_HANDLE pitchDownGroup;     // type 4
     THGROUP_HANDLE bankRightGroup;     // type 8

@@ -13,7 +13,7 @@ constexpr int kPayloadNameLimit = 30;        // characters handed to the host fo
 
 void LaunchVehicle::UpdateEmptyMass() {
     double mass;
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         const bool listed = boosterGroupsSpent >= 0 && boosterGroupsSpent <= 2;
         mass = kConfig.emptyMassBase[listed ? boosterGroupsSpent : 3];
     } else {

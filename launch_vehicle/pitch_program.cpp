@@ -68,7 +68,7 @@ double LaunchVehicle::ClosedLoopPitch() {
     if (tb < 0) tb = 0;
 
     VECTOR3 vg = _V(0, 1, 0);
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         GetGroundspeedVector(FRAME_HORIZON, vg);
     } else {
         GetHorizonAirspeedVector(vg);

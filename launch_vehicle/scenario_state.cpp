@@ -24,7 +24,7 @@ void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     oapiWriteScenario_string(scn, "FAIR", text);
     std::snprintf(text, sizeof text, "%d", boosterGroupsSpent);
     oapiWriteScenario_string(scn, "SRBS", text);
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f %0.4f", spinState, spinPhase, yoyoState,
                       yoyoDeployment, spinRate);
         oapiWriteScenario_string(scn, "ANMS", text);
@@ -99,12 +99,12 @@ void LaunchVehicle::clbkPostCreation() {
 }
 
 void LaunchVehicle::RemoveShedMeshes() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         if (yoyoState == YOYO_RELEASED) DelMesh(kConfig.yoyoMeshIndex, false);
     }
     // Booster meshes of the groups already gone, highest index first.
     int lowestGone = 0;
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         if (boosterGroupsSpent == 1) lowestGone = 10;
         if (boosterGroupsSpent == 2) lowestGone = 7;
         if (boosterGroupsSpent == 3) lowestGone = 4;

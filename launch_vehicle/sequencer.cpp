@@ -19,14 +19,14 @@ void LaunchVehicle::clbkPreStep(double, double simdt, double) {
     } else if (boosterGroupsSpent == 0) {
         BoosterBlock(BOOSTER_GROUP_1);
     }
-    if constexpr (kNineBoosters) RunLaterBoosterBlocks();
+    if (kNineBoosters) RunLaterBoosterBlocks();
     if (emptyMassValid == 0) {
         UpdateEmptyMass();
         emptyMassValid = 1;
     }
     RunAutopilot();
     UpdateEngineLight();
-    if constexpr (kThreeStage) RunThirdStageSteps();
+    if (kThreeStage) RunThirdStageSteps();
 }
 
 double HighQStreamLevel(double dynamicPressure, int flightStage) {

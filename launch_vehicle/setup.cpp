@@ -80,12 +80,12 @@ VECTOR3 NineBoosterPosition(int k, double z) {
 void LaunchVehicle::clbkSetClassCaps(FILEHANDLE cfg) {
     ApplyDefaults();
     LocateGraphicsClient();
-    if constexpr (kThreeStage) ApplySpinDefaults();
+    if (kThreeStage) ApplySpinDefaults();
     SetHull();
     oapiReadItem_bool(cfg, "LargeFairing", largeFairing);
     AddMeshes(cfg);
     // The animations need to know whether an adaptor mesh was loaded.
-    if constexpr (kThreeStage) DefineAnimations();
+    if (kThreeStage) DefineAnimations();
     CreateTanks();
     CreateThrusters();
     CreateFirstStageGroups();
@@ -170,18 +170,18 @@ void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
         add("Vireo2/vireo2fair9_2", SmallFairingMeshOffset);
     }
     add("Vireo2/vireo2core", CoreMeshOffset);
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         for (int k = 0; k < 9; ++k) add("Vireo2/gem", NineBoosterPosition(k, BoosterOffset1.z));
     } else {
         const VECTOR3 offsets[4] = {BoosterOffset1, BoosterOffset2, BoosterOffset3, BoosterOffset4};
         for (int i = 0; i < kConfig.boosterCount; ++i) add("Vireo2/gem", offsets[i]);
     }
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         add(kConfig.thirdStageMesh, ThirdStageMeshOffset);
         add("Vireo2/yoyos_stowed", YoyoMeshOffset);
     }
     if (!oapiReadItem_string(cfg, "Adaptor", adaptorMeshName)) return;
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         // Loaded globally so the spin animation can turn it; a mesh that does not load is left out.
         adaptorMesh = oapiLoadMeshGlobal(adaptorMeshName);
         if (adaptorMesh) {
@@ -196,17 +196,17 @@ void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
 void LaunchVehicle::CreateTanks() {
     coreTank = CreatePropellantResource(kCoreTankMass, kCoreTankMass, 1.0);
     CreateSecondStageTanks(*this, SecondStage());
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         thirdStageTank =
             CreatePropellantResource(kConfig.thirdStageTankMass, kConfig.thirdStageTankMass, 1.0);
     }
-    for (PROPELLANT_HANDLE &tank : boosterTanks) {
-        tank = CreatePropellantResource(kConfig.boosterTankMass, kConfig.boosterTankMass, 1.0);
+    for (int e = 0; e < kBoosterGroupCount; ++e) {
+        boosterTanks[e] = CreatePropellantResource(kConfig.boosterTankMass, kConfig.boosterTankMass, 1.0);
     }
 }
 
 void LaunchVehicle::CreateThrusters() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         stageEngines[THIRD_STAGE] =
             CreateThruster(_V(0, 0, kConfig.thirdStageThrusterZ), _V(0, 0, 1), kConfig.thirdStageThrust,
                            thirdStageTank, kConfig.thirdStageIsp, kConfig.thirdStageIsp, kReferencePressure);
@@ -228,7 +228,7 @@ void LaunchVehicle::CreateThrusters() {
                            kFirstStageAttitudeThrust, coreTank, kCoreIsp[0], kCoreIsp[1], kReferencePressure);
     }
     CreateSecondStageAttitudeThrusters(*this, SecondStage());
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         for (int i = 0; i < 8; ++i) {
             spinRockets[i] = CreateThruster(Vec(kSpinRockets[i].pos), Vec(kSpinRockets[i].dir), 0.0, rcsTank,
                                             100000.0, 0.0, kReferencePressure);

@@ -36,12 +36,12 @@ void LaunchVehicle::AddExhausts() {
     SURFHANDLE rcsFlame = oapiRegisterExhaustTexture("exhaust_atrcs");
     AddExhaust(stageEngines[FIRST_STAGE], 30, 3, _V(0, 0, -30.5), _V(0, 0, -1), flame);
     AddSecondStageEngineExhaust(*this, SecondStage(), flame);
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         AddExhaust(stageEngines[THIRD_STAGE], kConfig.thirdStageExhaustLength, kConfig.thirdStageExhaustWidth,
                    _V(0, 0, kConfig.thirdStageExhaustZ), _V(0, 0, -1), flame);
     }
     AddRcsExhausts(*this, SecondStage(), rcsFlame);
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         for (int i = 0; i < 8; ++i) {
             AddExhaust(spinRockets[i], 0.5, 0.04, flame);
             GetThrusterRef(spinRockets[i], spinRocketRefs[i]);
@@ -68,7 +68,7 @@ void LaunchVehicle::AddParticleStreams() {
     }
     AddParticleStream(&highQ, _V(0, 0, 3.5), _V(0, 0, -1), &highQLevel);
     AddExhaustStream(stageEngines[FIRST_STAGE], _V(0, 0, -30.8), &core);
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         for (int k = 0; k < 9; ++k) {
             // Meshes 4..12 come in threes of group 3, 2, 1: the thruster elements 0, 1, 2.
             const VECTOR3 pos = NineBoosterPosition(k, kStreamZ);

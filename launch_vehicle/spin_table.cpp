@@ -30,7 +30,7 @@ constexpr double kYoyoTravel = 3.484;  // m along y at full deployment
 // Single precision, as the rotation component takes its angle.
 const float kFullTurn = static_cast<float>(360.0 * RAD);
 
-static_assert(kConfig.motorSpinGroupCount <= 13, "kLeadingGroups covers the motor's spin groups");
+static_assert(build_table::MostMotorSpinGroups() <= 13, "kLeadingGroups covers the motor's spin groups");
 
 // Whole turns are taken off above 1; exactly 1 stays.
 double WrapPhase(double phase) { return phase > 1.0 ? phase - std::floor(phase) : phase; }
@@ -38,7 +38,7 @@ double WrapPhase(double phase) { return phase > 1.0 ? phase - std::floor(phase) 
 }  // namespace
 
 void LaunchVehicle::DefineAnimations() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         spinAnim = CreateAnimation(0.0);
         spinComponents[0] = new MGROUP_ROTATE(0, kSecondStageSpinGroups, 3, kOrigin, kSpinAxis, kFullTurn);
         spinComponents[1] = new MGROUP_ROTATE(kConfig.thirdStageMeshIndex, kLeadingGroups,
@@ -124,7 +124,7 @@ void LaunchVehicle::SetSpinRocketLevels(double level) {
 }
 
 void LaunchVehicle::ThirdStageStep() {
-    if constexpr (!kThreeStage) return;
+    if (!kThreeStage) return;
     THRUSTER_HANDLE motor = stageEngines[kStageCount - 1];  // the third-stage motor
     // The weights are gone once released: a later throttle-up of the burnt-out motor must not release
     // them a second time.

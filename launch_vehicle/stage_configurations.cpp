@@ -21,12 +21,12 @@ void LaunchVehicle::ConfigureSecondStage() {
     CreateSecondStageGroups(*this, SecondStage());
     engineLight->SetPosition(_V(0, 0, -3.5));
     SetStageHull(5, _V(9, 9, 1.9), _V(22, 22, 4), -10);
-    if constexpr (kThreeStage) SetCameraOffset(_V(0, 2, 0));
+    if (kThreeStage) SetCameraOffset(_V(0, 2, 0));
     CreateStageAirfoils(5, 10);
 }
 
 void LaunchVehicle::ConfigureThirdStage() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         DeleteFirstStageGroups();
         SetPropellantMass(coreTank, 0.0);
         SetPropellantMass(secondStageTank, 0.0);

@@ -29,7 +29,7 @@ void LaunchVehicle::JettisonFairing() {
 }
 
 void LaunchVehicle::JettisonFirstStage() {
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         const int spent = boosterGroupsSpent;
         if (spent >= 0 && spent <= 2) {
             // Each group's own mass update still counts the old value; the last one below corrects it.
@@ -51,7 +51,7 @@ void LaunchVehicle::JettisonFirstStage() {
 }
 
 void LaunchVehicle::JettisonSecondStage() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         OBJHANDLE stage = CreateShedVessel("Vireo2_Stg2", "Vireo2/vireo2_stg2", nullptr, _V(0, 0, -0.5),
                                            SpinRule::KEEP, kNoSpin, true);
         const double mainPropellant = GetPropellantMass(secondStageTank);
@@ -83,7 +83,7 @@ void LaunchVehicle::HandOverPropellant(OBJHANDLE stage, double mainPropellant, d
 }
 
 void LaunchVehicle::ReleaseYoyos() {
-    if constexpr (kThreeStage) {
+    if (kThreeStage) {
         VECTOR3 w;
         GetAngularVel(w);
         const double wz = w.z;

@@ -59,7 +59,7 @@ public:
         f.mainEngineLevel = mainEngineLevel;
         f.largeFairing = largeFairing;
         f.adaptorLoaded = adaptorLoaded;
-        if constexpr (kThreeStage) {
+        if (kThreeStage) {
             f.spinPhase = spinPhase;
             f.yoyoDeployment = yoyoDeployment;
             f.spinRate = spinRate;
@@ -83,7 +83,7 @@ public:
         upperStageSequence = f.upperStageSequence;
         boosterGroupsSpent = f.boosterGroupsSpent;
         largeFairing = f.largeFairing;
-        if constexpr (kThreeStage) {
+        if (kThreeStage) {
             spinPhase = f.spinPhase;
             yoyoDeployment = f.yoyoDeployment;
             spinRate = f.spinRate;
