@@ -108,6 +108,7 @@ void FinishCreation(World &w, Vessel &v) {
         v.v2->clbkPostCreation();
     }
     v.inSetup = false;
+    if (KinematicsFinite(v.state)) v.lastFinite = v.state;
     v.joined = !w.inFrame;
     if (w.focus == 0 || !w.Find(reinterpret_cast<OBJHANDLE>(w.focus))) w.focus = v.id;
 }
@@ -159,7 +160,7 @@ void StepFrame(World &w, double dt) {
             if (v.joined && !v.dying) v.v2->clbkPreStep(t0, dt, mjd0);
         }
         PhysicsStep(w, dt);
-        w.simTime += dt;
+        w.AdvanceClock(dt);
         const double t1 = w.simTime, mjd1 = w.Mjd();
         for (size_t i = 0; i < n; ++i) {
             Vessel &v = *w.vessels[i];

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "attachments.h"
 #include "kinematics.h"
 #include "lifecycle.h"
+#include "physics/step.h"
 #include "placement.h"
 #include "root_files.h"
 #include "text.h"
@@ -148,7 +150,7 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
 }
 
 void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
-    const VesselState &s = v.state;
+    const VesselState s = FiniteState(v);  // a save never holds nan or inf
     auto line = [&out](const std::string &key, const std::string &value) { out.text += "  " + key + " " + value + "\n"; };
     auto vec = [](const VECTOR3 &x) { return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z); };
     if (s.status == 1) {
@@ -170,7 +172,7 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
         std::string levels;
         for (size_t i = 0; i < v.tanks.size(); ++i) {
             const TankRecord &t = v.tanks[i]->rec;
-            double level = t.maxMass > 0 ? t.mass / t.maxMass : 0.0;
+            double level = t.maxMass > 0 && std::isfinite(t.mass) ? t.mass / t.maxMass : 0.0;
             if (i < v.loadedLevels.size() && v.loadedLevels[i].second == t.mass) level = v.loadedLevels[i].first;
             levels += (i ? " " : "") + std::to_string(i) + ":" + FormatShort(level);
         }
@@ -178,7 +180,7 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
     }
     std::string thl;
     for (size_t i = 0; i < v.thrusters.size(); ++i)
-        if (v.thrusters[i]->rec.level != 0)
+        if (v.thrusters[i]->rec.level != 0 && std::isfinite(v.thrusters[i]->rec.level))
             thl += (thl.empty() ? "" : " ") + std::to_string(i) + ":" + FormatShort(v.thrusters[i]->rec.level);
     if (!thl.empty()) line("THLEVEL", thl);
     std::string nav;

@@ -22,6 +22,17 @@ void SetCurrentWorld(World *w) { g_world = w; }
 
 OBJHANDLE BodyHandle() { return reinterpret_cast<OBJHANDLE>(kBodyHandleValue); }
 
+void World::AdvanceClock(double dt) {
+    // A new step length, or a clock set from outside, starts a new count from the present time.
+    if (dt != clockStep || simTime != clockBase + static_cast<double>(clockTicks) * clockStep) {
+        clockBase = simTime;
+        clockStep = dt;
+        clockTicks = 0;
+    }
+    ++clockTicks;
+    simTime = clockBase + static_cast<double>(clockTicks) * clockStep;
+}
+
 double Group::Level() const {
     if (members.empty()) return 0.0;
     double sum = 0;

@@ -121,6 +121,7 @@ struct Vessel {
     unsigned navmodes = 0;    // bit n: navigation mode n active
 
     VesselState state;
+    VesselState lastFinite;   // the state as it last was finite (at creation or a physics step)
     // Tank levels as a scenario gave them and the masses they produced (saved as given while unchanged).
     std::vector<std::pair<double, double>> loadedLevels;
 
@@ -153,6 +154,9 @@ public:
 
     Settings settings;
     double simTime = 0;         // s
+    // The clock counts frames of equal length: simTime = clockBase + clockTicks * clockStep exactly.
+    double clockBase = 0, clockStep = 0;
+    uint64_t clockTicks = 0;
     double simStep = 0;         // s, the step of the running frame
     double mjd0 = 51544.5;      // date at simTime 0, days
     std::vector<std::unique_ptr<Vessel>> vessels;  // creation order
@@ -170,6 +174,8 @@ public:
     Vessel *FindByName(const std::string &name) const;
     static OBJHANDLE HandleOf(const Vessel *v);
     double Mjd() const { return mjd0 + simTime / 86400.0; }
+    // Moves the clock on by a frame of dt (s) without a running sum's drift.
+    void AdvanceClock(double dt);
 
     void Log(const std::string &kind, const Vessel *v, const std::string &text);
     void WriteLog(const std::string &line) { Log("log", nullptr, line); }

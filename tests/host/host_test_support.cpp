@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +65,27 @@ VESSELSTATUS LandedStatus(double lng, double lat, double heading) {
     s.vdata[0] = _V(lng, lat, heading);
     s.fuel = 1.0;
     return s;
+}
+
+OrbitState StateOnOrbit(double rp, double e, double inc, double lan, double argPeri, double trueAnomaly) {
+    // Built in the right-handed frame with the pole along +z and then handed over with y and z
+    // swapped, the way the host's frame relates to it.
+    const double mu = 398600439968871.2;  // m^3/s^2
+    double p = rp * (1.0 + e);
+    double r = p / (1.0 + e * std::cos(trueAnomaly));
+    double vr = std::sqrt(mu / p) * e * std::sin(trueAnomaly);
+    double vt = std::sqrt(mu / p) * (1.0 + e * std::cos(trueAnomaly));
+    double u = argPeri + trueAnomaly;
+    // In-plane unit vectors along the position and the direction of motion.
+    VECTOR3 er = _V(std::cos(lan) * std::cos(u) - std::sin(lan) * std::sin(u) * std::cos(inc),
+                    std::sin(lan) * std::cos(u) + std::cos(lan) * std::sin(u) * std::cos(inc),
+                    std::sin(u) * std::sin(inc));
+    VECTOR3 et = _V(-std::cos(lan) * std::sin(u) - std::sin(lan) * std::cos(u) * std::cos(inc),
+                    -std::sin(lan) * std::sin(u) + std::cos(lan) * std::cos(u) * std::cos(inc),
+                    std::cos(u) * std::sin(inc));
+    VECTOR3 pos = er * r;
+    VECTOR3 vel = er * vr + et * vt;
+    return {_V(pos.x, pos.z, pos.y), _V(vel.x, vel.z, vel.y)};
 }
 
 }  // namespace vhost_test

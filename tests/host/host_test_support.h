@@ -26,4 +26,11 @@ std::string ReadFile(const std::string &path);
 VESSELSTATUS FreeStatus(const VECTOR3 &rpos, const VECTOR3 &rvel);
 VESSELSTATUS LandedStatus(double lng, double lat, double heading);
 
+struct OrbitState {
+    VECTOR3 pos, vel;  // global frame (left-handed, pole +y), m and m/s
+};
+// State on a Kepler orbit of the reference body: periapsis radius rp (m), eccentricity e, inclination,
+// longitude of the ascending node, argument of periapsis and true anomaly (rad).
+OrbitState StateOnOrbit(double rp, double e, double inc, double lan, double argPeri, double trueAnomaly);
+
 }  // namespace vhost_test

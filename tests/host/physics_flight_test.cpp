@@ -80,6 +80,96 @@ TEST_F(PhysicsFlight, CircularOrbit300kmTenRevolutionsPeriodWithin1e5EnergyDrift
     EXPECT_NEAR(el.i, 0.0, 1e-9) << "eastward along the equator";
 }
 
+// Position on a Kepler ellipse t seconds after periapsis (mean anomaly n t, Kepler's equation by
+// Newton's method).
+VECTOR3 KeplerPosition(double rp, double e, double inc, double lan, double argPeri, double t) {
+    const double a = rp / (1.0 - e), n = std::sqrt(kMu / (a * a * a));
+    const double mean = std::fmod(n * t, PI2);
+    double ecc = mean;
+    for (int i = 0; i < 50; ++i) ecc -= (ecc - e * std::sin(ecc) - mean) / (1.0 - e * std::cos(ecc));
+    const double nu = 2.0 * std::atan2(std::sqrt(1 + e) * std::sin(ecc / 2), std::sqrt(1 - e) * std::cos(ecc / 2));
+    return vhost_test::StateOnOrbit(rp, e, inc, lan, argPeri, nu).pos;
+}
+
+TEST_F(PhysicsFlight, EccentricInclinedOrbitFollowsKeplerWithinAMetrePerOrbit) {
+    // 300 km x 3000 km at 51.6 deg, from periapsis through one and a quarter revolutions at 0.1 s.
+    const double rp = kRadius + 300e3, ra = kRadius + 3000e3, e = (ra - rp) / (ra + rp);
+    const double inc = 51.6 * RAD, lan = 40.0 * RAD, argPeri = 30.0 * RAD;
+    vhost_test::OrbitState s0 = vhost_test::StateOnOrbit(rp, e, inc, lan, argPeri, 0.0);
+    VESSEL *ship = Add("ship", FreeStatus(s0.pos, s0.vel));
+    ASSERT_NE(ship, nullptr);
+    const double a = 0.5 * (rp + ra), period = PI2 * std::sqrt(a * a * a / kMu);
+    const int frames = static_cast<int>(1.25 * period / 0.1);
+    for (int i = 0; i < frames; ++i) world->Step(0.1);
+    VECTOR3 expected = KeplerPosition(rp, e, inc, lan, argPeri, world->SimTime());
+    EXPECT_NEAR(length(Pos(ship) - expected), 0.0, 0.05) << "within 5 cm of Kepler's position";
+}
+
+TEST_F(PhysicsFlight, OrbitsHoldUnderTimeAcceleration) {
+    struct Row {
+        double accel, until;  // time acceleration, s of simulation
+    };
+    const Row rows[] = {{10000.0, 60000.0}, {1000.0, 20000.0}, {37.0, 6000.0}};
+    const double r = kRadius + 300e3;
+    for (const Row &row : rows) {
+        world.reset();  // one world at a time
+        world = vhost_test::MakeWorld();
+        world->SetTimeAcceleration(row.accel);
+        VESSEL *ship = Add("ship", FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r))));
+        ASSERT_NE(ship, nullptr);
+        while (world->SimTime() < row.until) world->Step(0.1);
+        ELEMENTS el;
+        ORBITPARAM prm;
+        SCOPED_TRACE(row.accel);
+        ASSERT_TRUE(ship->GetElements(ship->GetSurfaceRef(), el, &prm, 0, FRAME_EQU));
+        EXPECT_NEAR(prm.ApD, r, 1000.0) << "apoapsis within 1 km";
+        EXPECT_NEAR(prm.PeD, r, 1000.0) << "periapsis within 1 km";
+        EXPECT_EQ(ship->GetFlightStatus() & 1, 0) << "still flying";
+    }
+}
+
+TEST_F(PhysicsFlight, ClockIsExactForAFixedStep) {
+    struct Row {
+        double dt;
+        long frames;
+    };
+    // A running sum of 0.1 s is 1.3e-6 s off after a million frames.
+    const Row rows[] = {{0.1, 1000000}, {0.05, 1000}, {0.1, 3}};
+    double start = 0.0;
+    for (const Row &row : rows) {
+        for (long i = 0; i < row.frames; ++i) world->Step(row.dt);
+        EXPECT_EQ(world->SimTime(), start + static_cast<double>(row.frames) * row.dt) << row.dt;
+        start = world->SimTime();
+    }
+}
+
+TEST_F(PhysicsFlight, TorqueFreeAsymmetricBodyKeepsItsAngularMomentum) {
+    // Far out, no air: the angular momentum R (I w) in the global frame stays fixed while w wanders
+    // about the body's axes.
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    const VECTOR3 pmi = _V(2, 5, 8);  // m^2
+    ship->SetPMI(pmi);
+    ship->SetAngularVel(_V(0.4, 0.05, 0.3));
+    auto momentum = [&] {
+        VECTOR3 w;
+        ship->GetAngularVel(w);
+        MATRIX3 R;
+        ship->GetRotationMatrix(R);
+        return mul(R, _V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) * ship->GetMass();
+    };
+    const VECTOR3 l0 = momentum();
+    VECTOR3 w0;
+    ship->GetAngularVel(w0);
+    for (int i = 0; i < 600; ++i) world->Step(0.1);
+    const VECTOR3 l1 = momentum();
+    VECTOR3 w1;
+    ship->GetAngularVel(w1);
+    EXPECT_GT(length(w1 - w0), 0.01) << "set-up: the rate does wander";
+    EXPECT_NEAR(length(l1) / length(l0), 1.0, 1e-6);
+    EXPECT_NEAR(std::acos(std::fmin(1.0, dotp(unit(l0), unit(l1)))), 0.0, 5e-4) << "direction kept in space";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Propulsion
 
@@ -117,6 +207,48 @@ TEST_F(PhysicsFlight, SeaLevelThrustIsMax0TimesIspRefOverIspVac) {
     EXPECT_NEAR(length(thrust), 1000.0 * 2400.0 / 3000.0, 1e-9) << "max0 isp_ref/isp_vac at sea level";
     EXPECT_NEAR(ship->GetThrusterMax(th), 800.0, 1e-9);
     EXPECT_NEAR(ship->GetThrusterIsp(th), 2400.0, 1e-9);
+}
+
+TEST_F(PhysicsFlight, BurnInTheAirGivesTheIspOfTheAmbientPressure) {
+    // Two vessels side by side 11 km up, one burning along the local horizontal for 1 s: the
+    // difference of their velocities is isp(p) ln(m0/m1), with p = 22700 Pa from the 1976 table.
+    const double ispVac = 3000.0, ispRef = 2000.0, pRef = 101400.0, max0 = 30000.0;  // m/s, Pa, N
+    const VECTOR3 rpos = _V(kRadius + 11000.0, 0, 0);
+    VESSEL *coast = Add("coast", FreeStatus(rpos, SurfaceVel(rpos)));
+    VESSEL *burn = Add("burn", FreeStatus(rpos, SurfaceVel(rpos)));
+    ASSERT_TRUE(coast && burn);
+    PROPELLANT_HANDLE tank = burn->CreatePropellantResource(100.0);
+    THRUSTER_HANDLE th = burn->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), max0, tank, ispVac, ispRef, pRef);
+    burn->SetThrusterLevel(th, 1.0);
+    const double m0 = burn->GetMass();
+    for (int i = 0; i < 10; ++i) world->Step(0.1);
+    burn->SetThrusterLevel(th, 0.0);
+    const double m1 = burn->GetMass();
+    EXPECT_NEAR(m0 - m1, max0 / ispVac, 1e-9) << "flow fixed by the vacuum rating";
+    const double isp = ispVac - (ispVac - ispRef) * 22700.0 / pRef;  // 2776 m/s
+    const double dv = length(Vel(burn) - Vel(coast));
+    EXPECT_NEAR(dv, isp * std::log(m0 / m1), 0.005 * dv) << "isp at 11 km, not the vacuum value";
+}
+
+TEST_F(PhysicsFlight, AttachedVesselsThrustersBurnPropellantWithoutMovingTheStack) {
+    // A stack at rest far out, where gravity is negligible over the burn.
+    VESSEL *base = Add("base", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    VESSEL *load = Add("load", FreeStatus(_V(1e11, 0, 10), _V(0, 0, 0)));
+    ASSERT_TRUE(base && load);
+    ATTACHMENTHANDLE ap = base->CreateAttachment(false, _V(0, 3, 0), _V(0, 1, 0), _V(1, 0, 0), "C");
+    ATTACHMENTHANDLE ac = load->CreateAttachment(true, _V(0, 0, -1), _V(0, 0, -1), _V(0, 1, 0), "P");
+    ASSERT_TRUE(base->AttachChild(load->GetHandle(), ap, ac));
+    PROPELLANT_HANDLE tank = load->CreatePropellantResource(100.0);
+    // Flow at level 0.5: 0.5 x 60000 N / 3000 m/s = 10 kg/s.
+    THRUSTER_HANDLE th = load->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 60000.0, tank, 3000.0, 2500.0, 101400.0);
+    load->SetThrusterLevel(th, 0.5);
+    for (int i = 0; i < 20; ++i) world->Step(0.1);
+    EXPECT_NEAR(load->GetPropellantMass(tank), 80.0, 1e-9) << "2 s at 10 kg/s";
+    EXPECT_LT(length(Vel(base)), 1e-6) << "the stack does not move";
+    VECTOR3 onBase, onLoad;
+    base->Local2Rel(_V(0, 3, 0), onBase);
+    load->Local2Rel(_V(0, 0, -1), onLoad);
+    EXPECT_NEAR(length(onBase - onLoad), 0.0, 1e-6) << "the child stays on its point";
 }
 
 TEST_F(PhysicsFlight, FuelMassCountsEveryTankAndEngineStatusReadsTheMainLevel) {
@@ -238,19 +370,28 @@ TEST_F(PhysicsFlight, FreeVesselDroppedFrom100mComesToRestLanded) {
     EXPECT_NEAR(ship->GetGroundspeed(), 0.0, 1e-6);
 }
 
-TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeight) {
+TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeightLessTheCentrifugalTerm) {
+    // Thrust as a fraction of the full mu/R^2 weight. Standing on the turning surface the weight is
+    // less by omega^2 R cos^2(lat) / g: 0.345 % at the equator, 0.086 % at 60 deg.
     struct Row {
         const char *name;
-        double thrust;  // N, upwards, against a weight of about 1000 kg x 9.82 m/s^2
+        double lat;       // rad
+        double fraction;  // of m mu / R^2
         bool liftsOff;
     };
-    const Row rows[] = {{"strong", 12000.0, true}, {"weak", 9000.0, false}};
+    const Row rows[] = {
+        {"strong", 0.2, 1.2, true},          {"weak", 0.2, 0.9, false},
+        {"equator_above", 0.0, 0.998, true}, {"equator_below", 0.0, 0.995, false},
+        {"sixty_above", PI / 3, 0.9995, true}, {"sixty_below", PI / 3, 0.9985, false},
+    };
     for (const Row &row : rows) {
-        VESSEL *ship = Add(row.name, LandedStatus(0.3, 0.2, 0.0));
+        VESSEL *ship = Add(row.name, LandedStatus(0.3, row.lat, 0.0));
         ASSERT_NE(ship, nullptr);
         PROPELLANT_HANDLE tank = ship->CreatePropellantResource(1.0);
-        // Sea-level rated: thrust row.thrust at the ground; the plain vessel lands lying level, y up.
-        THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, 0), _V(0, 1, 0), row.thrust, tank, 1e6);
+        const double thrust = row.fraction * ship->GetMass() * kMu / (kRadius * kRadius);  // N
+        // Vacuum-rated with a huge isp: the same thrust at any pressure and a negligible flow; the plain
+        // vessel lands lying level, y up.
+        THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, 0), _V(0, 1, 0), thrust, tank, 1e7);
         ship->SetThrusterLevel(th, 1.0);
     }
     for (int i = 0; i < 20; ++i) world->Step(0.1);
@@ -259,9 +400,9 @@ TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeight) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ((ship->GetFlightStatus() & 1) == 0, row.liftsOff);
         if (row.liftsOff)
-            EXPECT_GT(ship->GetAltitude(), 1.0);
+            EXPECT_GT(ship->GetAltitude(), 1e-3);
         else
-            EXPECT_LT(ship->GetAltitude(), 0.01);
+            EXPECT_LT(ship->GetAltitude(), 1e-6);
     }
 }
 
@@ -406,6 +547,29 @@ TEST_F(PhysicsFlight, NonFiniteInputHoldsOnlyThatVesselAndIsLoggedOnce) {
         VECTOR3 q = Pos(world->Interface(row.name));
         EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << "held, not poisoned";
     }
+}
+
+TEST_F(PhysicsFlight, NonFiniteMadeWithinAStepHoldsTheLastFiniteStateAndNeverReachesASave) {
+    // A finite speed whose travel over the step overflows; and a rate set to nan after the last
+    // frame, just before the save.
+    const VECTOR3 rpos = _V(kRadius + 400e3, 0, 0), rvel = _V(0, 0, 7600);
+    VESSEL *fast = Add("overflow", FreeStatus(rpos, _V(1e308, 0, 0)));
+    VESSEL *late = Add("late", FreeStatus(rpos, rvel));
+    ASSERT_TRUE(fast && late);
+    for (int i = 0; i < 3; ++i) {
+        world->Step(0.1);
+        EXPECT_EQ(Pos(fast).x, rpos.x) << "held at its last finite state from the first frame on";
+        EXPECT_EQ(Vel(fast).x, 1e308);
+    }
+    EXPECT_EQ(ErrorsNaming("overflow"), 1) << "reported once, by name";
+    EXPECT_EQ(ErrorsNaming("late"), 0);
+    late->SetAngularVel(_V(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    const std::string saved = world->ScenarioText();
+    for (const char *bad : {"nan", "inf", "NAN", "INF"})
+        EXPECT_EQ(saved.find(bad), std::string::npos) << bad << " in\n" << saved;
+    EXPECT_NE(saved.find("RVEL 1e+308 0 0"), std::string::npos) << saved;
+    const std::string dump = world->ToJson();
+    for (const char *bad : {"nan", "inf", "NAN", "INF"}) EXPECT_EQ(dump.find(bad), std::string::npos) << bad;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "physics/atmosphere.h"
 #include "physics/orbit.h"
 #include "physics/propulsion.h"
+#include "host_test_support.h"
 
 namespace {
 
@@ -90,29 +91,8 @@ TEST(PhysicsPropulsion, ThrusterWithoutIspGivesNoThrust) {
 // ---------------------------------------------------------------------------------------------
 // Orbital elements
 
-struct OrbitState {
-    VECTOR3 pos, vel;  // global frame (left-handed, pole +y), m and m/s
-};
-
-// State on an orbit given by its shape and orientation. Built in the right-handed frame with the pole
-// along +z and then handed over with y and z swapped, the way the host's frame relates to it.
-OrbitState StateOnOrbit(double rp, double e, double inc, double lan, double argPeri, double trueAnomaly) {
-    double p = rp * (1.0 + e);
-    double r = p / (1.0 + e * std::cos(trueAnomaly));
-    double vr = std::sqrt(kEarthMu / p) * e * std::sin(trueAnomaly);
-    double vt = std::sqrt(kEarthMu / p) * (1.0 + e * std::cos(trueAnomaly));
-    double u = argPeri + trueAnomaly;
-    // In-plane unit vectors along the position and the direction of motion.
-    VECTOR3 er = _V(std::cos(lan) * std::cos(u) - std::sin(lan) * std::sin(u) * std::cos(inc),
-                    std::sin(lan) * std::cos(u) + std::cos(lan) * std::sin(u) * std::cos(inc),
-                    std::sin(u) * std::sin(inc));
-    VECTOR3 et = _V(-std::cos(lan) * std::sin(u) - std::sin(lan) * std::cos(u) * std::cos(inc),
-                    -std::sin(lan) * std::sin(u) + std::cos(lan) * std::cos(u) * std::cos(inc),
-                    std::cos(u) * std::sin(inc));
-    VECTOR3 pos = er * r;
-    VECTOR3 vel = er * vr + et * vt;
-    return {_V(pos.x, pos.z, pos.y), _V(vel.x, vel.z, vel.y)};
-}
+using vhost_test::OrbitState;
+using vhost_test::StateOnOrbit;
 
 TEST(PhysicsOrbit, KnownEllipseWithin1e6Relative) {
     const double rp = kEarthRadius + 300e3, ra = kEarthRadius + 2000e3;  // m

@@ -32,8 +32,12 @@ bool TouchesDown(const Vessel &v) {
 bool LiftsOff(const VECTOR3 &force, double mass, const VECTOR3 &rpos) {
     double r = length(rpos);
     if (r == 0.0) return false;
-    double weight = mass * length(GravityAcceleration(rpos, kBodyMu));  // N
-    return dotp(force, rpos) / r > weight;
+    // Standing on the turning surface, the vessel's weight is gravity less the centrifugal pull of
+    // the body's rotation (axis +y), as free flight from the same place would feel it.
+    VECTOR3 centrifugal = _V(rpos.x, 0.0, rpos.z) * (kBodyOmega * kBodyOmega);  // m/s^2
+    VECTOR3 up = rpos / r;
+    double weight = -mass * dotp(GravityAcceleration(rpos, kBodyMu) + centrifugal, up);  // N
+    return dotp(force, up) > weight;
 }
 
 }  // namespace vhost

@@ -17,7 +17,8 @@ void SetDown(Vessel &v, double mjd);
 bool TouchesDown(const Vessel &v);
 
 // True when a landed vessel's force other than gravity (N, global axes) overcomes its weight
-// (mass kg, at rpos m from the body's centre).
+// (mass kg, at rpos m from the body's centre): gravity less the centrifugal term of the body's
+// rotation, both along the local vertical.
 bool LiftsOff(const VECTOR3 &force, double mass, const VECTOR3 &rpos);
 
 }  // namespace vhost

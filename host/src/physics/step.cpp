@@ -16,6 +16,12 @@
 namespace vhost {
 namespace {
 
+// A frame is cut into equal sub-steps no longer than this, and short enough that no vessel turns by
+// more than kMaxSubStepTurn within one, so the result does not depend on the time acceleration.
+constexpr double kMaxSubStep = 0.1;      // s
+constexpr double kMaxSubStepTurn = 0.5;  // rad
+constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
+
 bool Finite(double x) { return std::isfinite(x); }
 bool Finite(const VECTOR3 &v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 bool Finite(const MATRIX3 &m) {
@@ -24,12 +30,11 @@ bool Finite(const MATRIX3 &m) {
     return true;
 }
 
-bool Takes(const Vessel &v) { return v.joined && !v.dying; }
+bool Takes(const Vessel &v) { return !v.dying && !v.inSetup && v.iface; }
 
-// Everything a module can hand in that the step reads.
+// Everything a module can hand in that the step reads, the state included.
 bool InputsFinite(const Vessel &v) {
-    const VesselState &s = v.state;
-    if (!Finite(s.rpos) || !Finite(s.rvel) || !Finite(s.vrot) || !Finite(s.R)) return false;
+    if (!KinematicsFinite(v.state)) return false;
     if (!Finite(v.hull.emptyMass) || !Finite(v.hull.pmi) || !Finite(v.hull.rotDrag)) return false;
     for (const auto &t : v.tanks)
         if (!Finite(t->rec.mass)) return false;
@@ -42,8 +47,9 @@ bool InputsFinite(const Vessel &v) {
     return true;
 }
 
-// Holds a vessel whose numbers went bad; the log names it once.
+// Holds a vessel whose numbers went bad at its last finite state; the log names it once.
 void Hold(World &w, Vessel &v) {
+    v.state = FiniteState(v);
     if (v.state.physicsFault) return;
     v.state.physicsFault = true;
     w.Log("error", &v, "physics: non-finite state, force or thruster level; the vessel is held where it is");
@@ -56,10 +62,16 @@ double StepMass(double m0, double m1) {
     return (m0 - m1) / std::log(m0 / m1);
 }
 
-void StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
-    if (!InputsFinite(v)) return Hold(w, v);
+// One sub-step of dt (s) ending at the date mjdEnd; false when the vessel had to be held.
+bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
+    if (!InputsFinite(v)) {
+        Hold(w, v);
+        return false;
+    }
     VesselState &s = v.state;
+    v.lastFinite = s;
     AtmosphereState air = AtmosphereAt(v);
+    if (v.navmodes & (1u << NAVMODE_KILLROT)) KillRotation(v, air.pressure, dt);
 
     AeroLoads aero;
     VECTOR3 airspeed = tmul(s.R, AirVelocity(v));  // vessel frame, m/s
@@ -67,7 +79,10 @@ void StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
         AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
         AddAirfoilLoads(foil, airspeed, air, aero);
     }
-    if (!Finite(aero.lift) || !Finite(aero.drag) || !Finite(aero.torque)) return Hold(w, v);
+    if (!Finite(aero.lift) || !Finite(aero.drag) || !Finite(aero.torque)) {
+        Hold(w, v);
+        return false;
+    }
     s.lift = aero.lift;
     s.drag = aero.drag;
 
@@ -77,7 +92,10 @@ void StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     VECTOR3 force = thrust.force + aero.lift + aero.drag;  // N, vessel frame
 
     if (s.status == 1) {
-        if (!LiftsOff(mul(s.R, force), mass, s.rpos)) return PlaceLanded(v, mjdEnd);
+        if (!LiftsOff(mul(s.R, force), mass, s.rpos)) {
+            PlaceLanded(v, mjdEnd);
+            return true;
+        }
         s.status = 0;  // leaves with the surface's motion it already has
     }
     VECTOR3 inertia = v.hull.pmi * mass;  // kg m^2
@@ -86,20 +104,65 @@ void StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     VECTOR3 accel = mass > 0.0 ? mul(s.R, force) / mass : _V(0, 0, 0);  // m/s^2, global axes
     AdvanceTranslation(s.rpos, s.rvel, accel, kBodyMu, dt);
     AdvanceRotation(s.R, s.vrot, torque, inertia, dt);
+    if (!KinematicsFinite(s)) {  // finite inputs can still overflow within the step
+        Hold(w, v);
+        return false;
+    }
     if (TouchesDown(v)) SetDown(v, mjdEnd);
+    return true;
+}
+
+int SubSteps(const Vessel &v, double dt) {
+    double n = std::fmax(dt / kMaxSubStep, length(v.state.vrot) * dt / kMaxSubStepTurn);
+    // A frame of exactly kMaxSubStep stays one step despite rounding.
+    n = std::ceil(n * (1.0 - 1e-12));
+    if (!(n >= 1.0)) return 1;
+    return n < kMaxSubSteps ? static_cast<int>(n) : kMaxSubSteps;
+}
+
+void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
+    const int n = SubSteps(v, dt);
+    const double h = dt / n;
+    for (int i = 1; i <= n; ++i)
+        if (!StepVessel(w, v, h, mjd0 + (i == n ? dt : i * h) / 86400.0)) return;
+}
+
+// An attached vessel's lit thrusters draw on its tanks as in free flight; their force does not move
+// the stack.
+void BurnAttached(World &w, Vessel &v, double dt) {
+    if (!InputsFinite(v)) return Hold(w, v);
+    BurnThrusters(v, AtmosphereAt(v).pressure, dt);
 }
 
 }  // namespace
 
+bool KinematicsFinite(const VesselState &s) {
+    return Finite(s.rpos) && Finite(s.rvel) && Finite(s.vrot) && Finite(s.R);
+}
+
+VesselState FiniteState(const Vessel &v) {
+    VesselState s = v.state;
+    const VesselState &good = v.lastFinite;
+    if (!Finite(s.rpos) || !Finite(s.rvel) || !Finite(s.R)) {
+        s.status = good.status;
+        s.rpos = good.rpos;
+        s.rvel = good.rvel;
+        s.R = good.R;
+        s.longitude = good.longitude;
+        s.latitude = good.latitude;
+        s.heading = good.heading;
+    }
+    if (!Finite(s.vrot)) s.vrot = good.vrot;
+    return s;
+}
+
 void PhysicsStep(World &world, double dt) {
     if (!(dt > 0.0)) return;
-    double mjdEnd = world.Mjd() + dt / 86400.0;
-    for (const auto &v : world.vessels) {
-        if (!Takes(*v) || v->parentPoint() || !(v->navmodes & (1u << NAVMODE_KILLROT))) continue;
-        if (InputsFinite(*v)) KillRotation(*v, AtmosphereAt(*v).pressure, dt);
-    }
+    const double mjd0 = world.Mjd();
     for (const auto &v : world.vessels)
-        if (Takes(*v) && !v->parentPoint()) StepVessel(world, *v, dt, mjdEnd);
+        if (Takes(*v) && !v->parentPoint()) AdvanceVessel(world, *v, dt, mjd0);
+    for (const auto &v : world.vessels)
+        if (Takes(*v) && v->parentPoint()) BurnAttached(world, *v, dt);
     for (const auto &v : world.vessels)
         if (Takes(*v) && !v->parentPoint()) PlaceChildren(*v);
 }
