@@ -1,4 +1,5 @@
 // Attitude control laws: roll to the launch heading, pitch and yaw to the steering target.
+#include <algorithm>
 #include <cmath>
 
 #include "guidance.h"
@@ -25,14 +26,16 @@ constexpr double kSecondStageInertia = 9.0;
 constexpr double kNoCap = HUGE_VAL;  // the roll rate is not capped
 
 // Command (-1..1) of one axis: a rate that shrinks with the square root of the error, or a
-// proportional-derivative law within one degree.
+// proportional-derivative law within one degree. The fine law's time constant is never shorter than
+// the step: over a longer step it would change the rate by more than the error and rate it damps,
+// turning the rate over every step (and growing from 0.2 s on).
 double AxisCommand(double error, double rate, double alpha, double dt, double rateCap) {
     double wmax = kRateFactor * std::sqrt(std::fabs(2 * alpha * error));
     if (wmax > rateCap) wmax = rateCap;
     const double target = error > 0 ? -wmax : wmax;
     double u = (target - rate) / (alpha * dt);
     const double degrees = error * guidance::kDegPerRad;
-    if (degrees > -1 && degrees < 1) u = (-error - rate) / kFineTimeConstant / alpha;
+    if (degrees > -1 && degrees < 1) u = (-error - rate) / std::max(dt, kFineTimeConstant) / alpha;
     if (u > 1) u = 1;
     if (u < -1) u = -1;
     return u;

@@ -1,4 +1,5 @@
 // Pitch programme of the first stage: ramp, gravity turn and closed-loop climb to the cut-off altitude.
+#include <algorithm>
 #include <cmath>
 
 #include "guidance.h"
@@ -32,7 +33,8 @@ void LaunchVehicle::UpdatePitchProgram() {
         GetThrustVector(thrust);
         const double tr = (kRampEndSpeed - speed) / (length(thrust) / m - kRampGravity);
         pitchCommand = pitchCommand - (pitchCommand - target) / tr * dt;
-        if (tr < kRampSnapTime) pitchCommand = target;
+        // Within one step of the end the move would pass the target pitch: it snaps to it instead.
+        if (tr < std::max(dt, kRampSnapTime)) pitchCommand = target;
         if (speed > kRampEndSpeed && GetAOA() > 0) ascentPhase = GRAVITY_TURN;
     } else if (ascentPhase == GRAVITY_TURN) {
         VECTOR3 vg = _V(0, 1, 0);

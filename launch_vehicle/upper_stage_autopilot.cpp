@@ -13,6 +13,8 @@ constexpr double kAccelerationLimit = 50.0;  // m/s^2
 constexpr double kLowestCap = 0.7;
 constexpr double kFinalBand = 30.0;          // m/s to go within which the attitude is held
 constexpr double kLevelRate = 0.2;           // level per second
+constexpr double kShortFrame = 0.1;          // s, frames up to this length keep the slew to the cut-off
+constexpr double kLastFrameShare = 1.1;      // of the speed to go, burnt in a long last frame
 
 }  // namespace
 
@@ -95,6 +97,11 @@ void LaunchVehicle::UpperStageAutopilot() {
     } else if (level < u) {
         next = std::min(level + kLevelRate * dt, u);
     }
+    // The cut-off comes only in the frame after the speed has passed the target, and the slew keeps
+    // the level up until then: over a long frame the engine would burn on for up to a frame's gain
+    // past the target. A frame longer than 0.1 s that would pass it burns what is left and a tenth
+    // more, enough for the next frame to find the target passed.
+    if (dt > kShortFrame) next = std::min(next, kLastFrameShare * dv / (amax * dt));
 
     // An idle engine (switched on again after a cut-off) gives no time to go: hold the attitude
     // until the level has risen.
