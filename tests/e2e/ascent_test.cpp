@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,12 +100,12 @@ struct Flight {
     std::string sostAfter;             // the vehicle's SOST line at the end
 };
 
-// Flies the scenario until the upper-stage autopilot has cut off (its SOST flags both 0 after
-// staging), or the time limit.
-Flight Fly(const std::string &className, int coreEngine, const std::string &extra = "") {
+// Flies the vehicle of a scenario at a frame step until the upper-stage autopilot has cut off (its
+// SOST flags both 0 after staging), or the time limit.
+Flight Fly(const std::string &scenario, const std::string &vessel, int coreEngine, double dt) {
     FlightRoot root;
     const std::string path = root.Path() + "/Scenarios/launch.scn";
-    std::ofstream(path) << LaunchScenario(className, extra);
+    std::ofstream(path) << scenario;
     vhost::HostSettings s;
     s.root = root.Path();
     s.sound = true;
@@ -117,7 +118,7 @@ Flight Fly(const std::string &className, int coreEngine, const std::string &extr
     };
     size_t seen = world.Events().size();
     while (world.SimTime() < kFlightLimit) {
-        world.Step(kDt);
+        world.Step(dt);
         for (; seen < world.Events().size(); ++seen) {
             const vhost::Event &e = world.Events()[seen];
             if (e.kind == "created") {
@@ -130,15 +131,15 @@ Flight Fly(const std::string &className, int coreEngine, const std::string &extr
                 ++f.countdownSounds;
             }
         }
-        if (std::fabs(world.SimTime() - 9.0) < kDt / 2) {
-            f.padLevelAt9s = world.View("LV").thrusters[coreEngine].level;
+        if (std::fabs(world.SimTime() - 9.0) < dt / 2) {
+            f.padLevelAt9s = world.View(vessel).thrusters[coreEngine].level;
         }
         // The autopilot flags as saved, looked at after every frame once the core has gone.
         const double t = world.SimTime();
         if (staged(f)) {
-            const std::string sost = SostOf(world);
+            const std::string sost = SostOf(world, vessel);
             if (sost.size() >= 7 && sost[0] == '1' && sost[2] == '0' && sost[6] == '0') {
-                const vhost::VesselView v = world.View("LV");
+                const vhost::VesselView v = world.View(vessel);
                 f.cutOff = true;
                 f.cutoffTime = t;
                 f.rpos = v.rpos;
@@ -149,6 +150,11 @@ Flight Fly(const std::string &className, int coreEngine, const std::string &extr
         }
     }
     return f;
+}
+
+// The vehicle "LV" of a class launched from the pad at 0.1 s frames.
+Flight Fly(const std::string &className, int coreEngine, const std::string &extra = "") {
+    return Fly(LaunchScenario(className, extra), "LV", coreEngine, kDt);
 }
 
 struct BuildCase {
@@ -279,6 +285,24 @@ TEST(Ascent, TwoVehiclesFromBothPadPositionsShedEveryPartAndBothReachOrbit) {
         EXPECT_NEAR(o.periapsis, 200000, 1000) << vehicles[i];
         EXPECT_GT(o.apoapsis, 199000) << vehicles[i];
         EXPECT_LT(o.apoapsis, 205000) << vehicles[i];
+    }
+}
+
+TEST(Ascent, DefaultFlightReachesItsOrbitAtAnyFrameStep) {
+    std::ifstream in(std::string(VIREO_HOST_ROOT) + "/Scenarios/Default.scn");
+    const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(scenario.empty());
+    const struct {
+        double dt;         // s
+        double apoapsis;   // m, tolerance about 200 km
+    } cases[] = {{0.02, 2500}, {0.05, 2500}, {0.1, 2500}, {0.2, 2500}, {0.5, 2500}, {1.0, 5000}};
+    for (const auto &c : cases) {
+        const Flight f = Fly(scenario, "Vireo9", 2, c.dt);
+        ASSERT_TRUE(f.cutOff) << c.dt;
+        const Orbit o = OrbitOf(f.rpos, f.rvel);
+        EXPECT_NEAR(o.apoapsis, 200000, c.apoapsis) << c.dt;
+        EXPECT_NEAR(o.periapsis, 200000, 1000) << c.dt;
+        EXPECT_NEAR(o.inclination, 28.608, 0.01) << c.dt;
     }
 }
 

@@ -165,8 +165,8 @@ TEST(FirstStageAutopilot, CoreRunningDryCutsOffDropsTheCoreAndHandsOver) {
 
 // A second stage under the upper-stage autopilot, 200 km up and flying east at a given speed.
 struct UpperStage {
-    UpperStage(double speed, double climb = 0)
-        : w(kS37), g(w, kS37, At(0.0, 200000, speed, 0, climb)) {
+    UpperStage(double speed, double climb = 0, double altitude = 200000)
+        : w(kS37), g(w, kS37, At(0.0, altitude, speed, 0, climb)) {
         LvFields f = g.Fields();
         f.flightStage = 1;
         g.Set(f);
@@ -175,6 +175,10 @@ struct UpperStage {
     }
     LvFields Step(int sequence, double clock, double dt, double level, int fairing = 0) {
         g.v->SetThrusterLevel(engine, level);
+        return Run(sequence, clock, dt, fairing);
+    }
+    // One call with the engine at the level it has.
+    LvFields Run(int sequence, double clock, double dt, int fairing) {
         LvFields f = g.Fields();
         f.upperStageAutopilotOn = 1;
         f.upperStageSequence = sequence;
@@ -245,6 +249,82 @@ TEST(UpperStageAutopilot, LevelMovesAtMostPointTwoPerSecond) {
     EXPECT_NEAR(std::atan2(t.x, t.z), f.headingAngle, 1e-9);
 }
 
+// The guidance of one step worked out from the vehicle's state: timing ratio and thrust elevation.
+struct UpperStageLaw {
+    double timingRatio, sine;  // tgo / tA; sine of the thrust elevation
+};
+
+UpperStageLaw WorkOut(const VESSEL &v, THRUSTER_HANDLE engine, double perigee) {
+    const double m = v.GetMass();
+    VECTOR3 vg = _V(0, 0, 0), rel = _V(0, 0, 0), weight = _V(0, 0, 0), nose;
+    v.GetGroundspeedVector(FRAME_HORIZON, vg);
+    v.GetRelativeVel(v.GetSurfaceRef(), rel);
+    v.GetWeightVector(weight);
+    v.HorizonRot(_V(0, 0, 1), nose);
+    const double vy = vg.y, speed = length(rel), h = v.GetAltitude();
+    const double vh = std::sqrt(speed * speed - vy * vy);
+    const double gnet = vh * vh / (h + kR) - length(weight) / m;
+    const double fmax = v.GetThrusterMax(engine), isp = v.GetThrusterIsp(engine);
+    const double amax = fmax / m, level = v.GetThrusterLevel(engine);
+    UpperStageLaw law;
+    const double theta = std::atan2(nose.y, std::hypot(nose.x, nose.z));
+    const double mp = m - m / std::exp((kTargetSpeed - vh) / std::cos(theta) / isp);
+    const double tgo = mp / (fmax * level / isp);
+    ELEMENTS el;
+    ORBITPARAM prm;
+    v.GetElements(v.GetSurfaceRef(), el, &prm, 0, FRAME_EQU);
+    law.timingRatio = tgo / prm.ApT;
+    // A vertical acceleration falling linearly to reach the perigee altitude level after tgo: its
+    // start value, less the net downward pull.
+    const double a = 6 * (perigee - h) / (tgo * tgo) - 4 * vy / tgo - gnet;
+    law.sine = std::min(1.0, std::max(-1.0, a / (level * amax)));
+    return law;
+}
+
+struct LawCase {
+    const char *what;
+    double altitude, speed, climb;  // m, m/s east, m/s up
+    double acceleration;            // m/s^2 of the engine at full level; 0: as built
+    double wantCap;                 // level after a long step; < 0: the timing ratio
+};
+
+TEST(UpperStageAutopilot, LevelCapsAndThrustElevationFollowTheLaw) {
+    // A 10 s step lets the level reach its cap (far from the target speed the speed to go does not
+    // bind); the steering target is the heading raised by the elevation the law asks for.
+    const LawCase cases[] = {
+        {"60 m/s^2: acceleration cap 50/60", 200000, 5000, 100, 60, 50.0 / 60},
+        {"100 m/s^2: acceleration cap 0.7", 200000, 5000, 100, 100, 0.7},
+        {"apoapsis close ahead: no cap, thrust straight up", 200000, 5000, 100, 0, 1.0},
+        {"descending: timing cap 1 whatever tgo/tA", 200000, 7740, -10, 0, 1.0},
+        {"climbing, tgo/tA below 0.7: timing cap 0.7", 190000, 7740, 100, 0, 0.7},
+        {"tgo/tA between 0.7 and 1: timing cap tgo/tA", 190000, 7680, 100, 0, -1},
+        {"below the perigee altitude, climbing fast: pitched down", 190000, 7600, 100, 0, 1.0},
+        {"at the perigee altitude, climbing slowly", 200000, 7680, 30, 0, 1.0},
+    };
+    for (const LawCase &c : cases) {
+        UpperStage u(c.speed, c.climb, c.altitude);
+        if (c.acceleration > 0) u.g.v->SetThrusterMax0(u.engine, c.acceleration * u.g.v->GetMass());
+        u.g.v->SetThrusterLevel(u.engine, 1.0);
+        const UpperStageLaw law = WorkOut(*u.g.v, u.engine, 200000);
+        double want = c.wantCap;
+        if (c.wantCap < 0) {
+            ASSERT_GT(law.timingRatio, 0.7) << c.what;
+            ASSERT_LT(law.timingRatio, 1.0) << c.what;
+            want = law.timingRatio;
+        } else if (c.climb < 0) {
+            ASSERT_LT(law.timingRatio, 0.7) << c.what;
+        }
+        const LvFields f = u.Run(1, 0, 10, 1);
+        EXPECT_NEAR(u.Level(), want, 1e-9) << c.what;
+        EXPECT_EQ(f.upperStageAutopilotOn, 1) << c.what;
+        VECTOR3 t;
+        u.g.v->HorizonRot(f.steerTargetLocal, t);
+        EXPECT_NEAR(t.y, law.sine, 1e-9) << c.what;
+        EXPECT_NEAR(std::hypot(t.x, t.z), std::cos(std::asin(law.sine)), 1e-9) << c.what;
+        EXPECT_NEAR(std::atan2(t.x, t.z), f.headingAngle, 1e-9) << c.what;
+    }
+}
+
 TEST(UpperStageAutopilot, LastThirtyMetresPerSecondHoldTheAttitude) {
     UpperStage u(kTargetSpeed - 20);
     const LvFields f = u.Step(1, 0, 0.1, 1.0, 1);
@@ -252,6 +332,26 @@ TEST(UpperStageAutopilot, LastThirtyMetresPerSecondHoldTheAttitude) {
     EXPECT_EQ(f.steerTargetLocal.x, 0.1);
     EXPECT_NEAR(u.Level(), 0.98, 1e-12);  // towards at most 0.7, by 0.2 per second
     EXPECT_EQ(f.upperStageAutopilotOn, 1);
+}
+
+TEST(UpperStageAutopilot, LongLastFrameBurnsWhatIsLeftAndATenthMore) {
+    // 10 m/s^2 at full level, from level 0.7 within the last 30 m/s.
+    struct {
+        const char *what;
+        double dt, toGo;  // s, m/s
+        double want;      // level after the step
+    } cases[] = {
+        {"0.1 s: the slew holds the level up to the cut-off", 0.1, 0.3, 0.68},
+        {"1 s that would pass the target: 1.1 x 5 m/s over 10 m/s", 1, 5, 0.55},
+        {"1 s short of the target: the 0.7 cap", 1, 25, 0.7},
+    };
+    for (const auto &c : cases) {
+        UpperStage u(kTargetSpeed - c.toGo);
+        u.g.v->SetThrusterMax0(u.engine, 10 * u.g.v->GetMass());
+        const LvFields f = u.Step(1, 0, c.dt, 0.7, 1);
+        EXPECT_NEAR(u.Level(), c.want, 1e-9) << c.what;
+        EXPECT_EQ(f.upperStageAutopilotOn, 1) << c.what;
+    }
 }
 
 TEST(UpperStageAutopilot, CutsOffOnceTheSpeedPassesTheTarget) {

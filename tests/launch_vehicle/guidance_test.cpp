@@ -96,29 +96,43 @@ TEST(TargetSpeed, FixedUntilTheUpperStageAutopilotTakesOver) {
 // First-stage attitude: angular acceleration per level of one pitch or yaw group, rad/s^2.
 double FirstStagePitchAlpha(const GuidedVehicle &g) { return 2 * 10000.0 * 20 / (60 * g.v->GetMass()); }
 
+enum AxisLaw { kSaturated, kRateLaw, kFineLaw };
+
 struct AxisCase {
     const char *what;
     VECTOR3 target;   // steering target, vessel frame
+    double pitchRate; // rad/s, x component of the angular velocity
     double rateCap;   // rad/s
     double dt;        // s
     int group, opposite;
-    double level;     // of the group; the opposite one is 0; < 0: computed by the rate law below
-    double error;     // rad, for the rate law
+    AxisLaw law;
+    double error;     // rad, magnitude of the error of the commanded axis
 };
 
 TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
-    const double e99 = 0.99 * kRad, e101 = 1.01 * kRad, e30 = 30 * kRad;
+    const double e001 = 0.01 * kRad, e05 = 0.5 * kRad, e99 = 0.99 * kRad, e101 = 1.01 * kRad;
+    const double e30 = 30 * kRad;
+    auto below = [](double e) { return _V(0, -std::sin(e), std::cos(e)); };
     const AxisCase cases[] = {
-        // Within 1 degree the proportional law saturates at once; just outside it the rate law does not.
-        {"0.99 deg below: fine law", _V(0, -std::sin(e99), std::cos(e99)), 5 * kRad, 2, 4, 3, 1.0, 0},
-        {"1.01 deg below: rate law", _V(0, -std::sin(e101), std::cos(e101)), 5 * kRad, 2, 4, 3, -1, e101},
-        {"1.01 deg above: pitch up", _V(0, std::sin(e101), std::cos(e101)), 5 * kRad, 2, 3, 4, -1, e101},
-        {"30 deg right: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 2 * kRad, 10, 6,
-         5, -1, e30},
-        {"30 deg left: yaw left at the 5 deg/s cap", _V(-std::sin(e30), 0, std::cos(e30)), 5 * kRad, 10, 5,
-         6, -1, e30},
-        {"large error, short step: saturated", _V(0, -std::sin(e30), std::cos(e30)), 5 * kRad, 0.01, 4, 3,
-         1.0, 0},
+        // Within 1 degree the proportional law saturates at once over a short frame; just outside it
+        // the rate law does not.
+        {"0.99 deg below, 0.1 s: fine law, saturated", below(e99), 0, 5 * kRad, 0.1, 4, 3, kSaturated, e99},
+        {"1.01 deg below: rate law", below(e101), 0, 5 * kRad, 2, 4, 3, kRateLaw, e101},
+        {"1.01 deg above: pitch up", _V(0, std::sin(e101), std::cos(e101)), 0, 5 * kRad, 2, 3, 4, kRateLaw,
+         e101},
+        {"30 deg right: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 0, 2 * kRad, 10, 6,
+         5, kRateLaw, e30},
+        {"30 deg left: yaw left at the 5 deg/s cap", _V(-std::sin(e30), 0, std::cos(e30)), 0, 5 * kRad, 10, 5,
+         6, kRateLaw, e30},
+        {"large error, short step: saturated", below(e30), 0, 5 * kRad, 0.01, 4, 3, kSaturated, e30},
+        // The fine law's time constant is 0.1 s, or the frame when that is longer: over one frame the
+        // rate never changes by more than the error and rate it damps.
+        {"0.01 deg below, 0.05 s: fine law over 0.1 s", below(e001), 0, 5 * kRad, 0.05, 4, 3, kFineLaw, e001},
+        {"0.01 deg below, 0.1 s", below(e001), 0, 5 * kRad, 0.1, 4, 3, kFineLaw, e001},
+        {"0.5 deg below, 0.5 s: fine law over the frame", below(e05), 0, 5 * kRad, 0.5, 4, 3, kFineLaw, e05},
+        {"0.99 deg below, 2 s", below(e99), 0, 5 * kRad, 2, 4, 3, kFineLaw, e99},
+        {"0.5 deg below, turning down at 0.02 rad/s, 0.5 s: brakes", below(e05), -0.02, 5 * kRad, 0.5, 3, 4,
+         kFineLaw, e05},
     };
     for (const AxisCase &c : cases) {
         VehicleWorld w(kS37);
@@ -126,17 +140,23 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
         for (int type = 3; type <= 6; ++type) {
             g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.3);
         }
+        g.v->SetAngularVel(_V(c.pitchRate, 0, 0));
         LvFields f = g.Fields();
         f.steerTargetLocal = c.target;
         f.maxAttitudeRate = c.rateCap;
         f.lastSimdt = c.dt;
         g.SetAll(f);
         ASSERT_TRUE(g.Call("PitchYawControl"));
-        double want = c.level;
-        if (want < 0) {
-            const double alpha = FirstStagePitchAlpha(g);
+        const double alpha = FirstStagePitchAlpha(g);
+        double want = 1.0;
+        if (c.law == kRateLaw) {
             const double rate = std::min(0.9 * std::sqrt(2 * alpha * c.error), c.rateCap);
             want = rate / (alpha * c.dt);
+        } else if (c.law == kFineLaw) {
+            // The error is positive below the nose; the command (-e - w) / T / alpha.
+            want = std::fabs(-c.error - c.pitchRate) / std::max(c.dt, 0.1) / alpha;
+        }
+        if (c.law != kSaturated) {
             ASSERT_LT(want, 1.0) << c.what;
         }
         EXPECT_NEAR(g.GroupLevel(c.group), want, 1e-12) << c.what;
@@ -265,7 +285,7 @@ struct PitchWorld {
     explicit PitchWorld(const BuildRow &b, const VESSELSTATUS &s) : w(b), g(w, b, s) {}
     VehicleWorld w;
     GuidedVehicle g;
-    LvFields Run(int phase, double pitch, double cutoff = 186000, int boostersSpent = 0) {
+    LvFields Run(int phase, double pitch, double cutoff = 186000, int boostersSpent = 0, double dt = 0.1) {
         LvFields f = g.Fields();
         f.ascentPhase = phase;
         f.targetInclination = 0;
@@ -274,7 +294,7 @@ struct PitchWorld {
         f.boosterGroupsSpent = boostersSpent;
         f.sequenceTimer = 42;
         f.headingVector = _V(0.6, 0, 0.8);
-        f.lastSimdt = 0.1;
+        f.lastSimdt = dt;
         g.SetAll(f);
         EXPECT_TRUE(g.Call("UpdatePitchProgram"));
         return g.Fields();
@@ -300,20 +320,33 @@ TEST(PitchProgram, RampTargetPitchAndItsCap) {
 
 TEST(PitchProgram, RampFollowsTheThrustUntil180MetresPerSecond) {
     // Core and ground-lit boosters at full level, 100 m/s up: the pitch moves (P - A) / tr * dt
-    // towards A.
-    PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
-    p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
-    for (int k = 1; k < 3; ++k) {
-        p.g.v->SetThrusterLevel(p.g.v->GetThrusterHandleByIndex(FirstBoosterThruster(kS37) + k), 1.0);
-    }
-    VECTOR3 thrust;
-    p.g.v->GetThrustVector(thrust);
-    const double tr = (180 - 100) / (length(thrust) / p.g.v->GetMass() - 9.8);
-    ASSERT_GT(tr, 0.1);
+    // towards A, and snaps to A when the frame reaches past the end of the ramp.
     const double a = 74.04 * kRad;
-    const LvFields f = p.Run(2, 90 * kRad);
-    EXPECT_NEAR(f.pitchCommand, 90 * kRad - (90 * kRad - a) / tr * 0.1, 1e-6);
-    EXPECT_EQ(f.ascentPhase, 2);  // 100 m/s: still the ramp
+    struct {
+        const char *what;
+        double frames;  // frame length as a share of tr; < 0: 0.1 s
+        double want;    // rad; < 0: the 0.1 s move
+    } cases[] = {
+        {"0.1 s frame", -1, -1},
+        {"half the time to go: half way", 0.5, (90 * kRad + a) / 2},
+        {"one and a half times the time to go: at the target, not past it", 1.5, a},
+    };
+    for (const auto &c : cases) {
+        PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
+        p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+        for (int k = 1; k < 3; ++k) {
+            p.g.v->SetThrusterLevel(p.g.v->GetThrusterHandleByIndex(FirstBoosterThruster(kS37) + k), 1.0);
+        }
+        VECTOR3 thrust;
+        p.g.v->GetThrustVector(thrust);
+        const double tr = (180 - 100) / (length(thrust) / p.g.v->GetMass() - 9.8);
+        ASSERT_GT(tr, 1.0);
+        const double dt = c.frames < 0 ? 0.1 : c.frames * tr;
+        const double want = c.want < 0 ? 90 * kRad - (90 * kRad - a) / tr * 0.1 : c.want;
+        const LvFields f = p.Run(2, 90 * kRad, 186000, 0, dt);
+        EXPECT_NEAR(f.pitchCommand, want, 1e-6) << c.what;
+        EXPECT_EQ(f.ascentPhase, 2) << c.what;  // 100 m/s: still the ramp
+    }
 }
 
 TEST(PitchProgram, GravityTurnBeginsPast180MetresPerSecondWithPositiveAngleOfAttack) {
@@ -386,6 +419,56 @@ TEST(PitchProgram, ClosedLoopLawLimitsAndCutoff) {
         p.g.v->HorizonRot(_V(0, 0, 1), n);
         EXPECT_NEAR(f.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
         EXPECT_TRUE(std::isfinite(f.steerTargetLocal.x + f.steerTargetLocal.y + f.steerTargetLocal.z));
+    }
+}
+
+TEST(PitchProgram, ClosedLoopPitchClimbsToTopOutAtTheCutoffAltitude) {
+    // The net vertical acceleration x for the burn time left, then a coast at g, tops out at H; the
+    // sine of the pitch adds back gravity less the centripetal term taken twice, over the thrust
+    // acceleration at the mass less a share of the core propellant.
+    struct {
+        const char *what;
+        int build;         // index in kBuilds
+        double massShare;  // of the core propellant taken off the mass
+        double altitude, east, up;
+    } cases[] = {
+        {"vireo9_s37 at 60 km, climbing fast", 1, 0.125, 60000, 2500, 1200},
+        {"vireo9_s37 at 120 km, nearly level", 1, 0.125, 120000, 5000, 150},
+        {"vireo9h_s37, half the propellant off the mass", 3, 0.5, 90000, 4000, 600},
+        {"vireo9_two: vertical air speed", 4, 0.125, 80000, 3500, 900},
+    };
+    for (const auto &c : cases) {
+        const BuildRow &b = kBuilds[c.build];
+        PitchWorld p(b, At(0.3, c.altitude, c.east, 0, c.up));
+        VESSEL *v = p.g.v;
+        v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+        THRUSTER_HANDLE core = v->GetThrusterHandleByIndex(CoreEngineIndex(b));
+        const double prop = v->GetPropellantMass(v->GetPropellantHandleByIndex(0));
+        const double f = v->GetThrusterMax(core), isp = v->GetThrusterIsp(core);
+        const double m = v->GetMass();
+        const double tb = prop / (f / isp);
+        VECTOR3 vg = _V(0, 0, 0), rel = _V(0, 0, 0), weight = _V(0, 0, 0);
+        v->GetGroundspeedVector(FRAME_HORIZON, vg);
+        v->GetRelativeVel(v->GetSurfaceRef(), rel);
+        v->GetWeightVector(weight);
+        const double vy = vg.y, alt = v->GetAltitude();
+        const double vh = std::sqrt(dotp(rel, rel) - vy * vy);
+        const double ac = vh * vh / (alt + kR);
+        const double g = length(weight) / m - ac;
+        const double h = 186000;
+        const double a2 = tb * tb / (2 * g), bq = vy * tb / g + tb * tb / 2;
+        const double cq = -(h - alt - vy * tb - vy * vy / (2 * g));
+        const double x = (std::sqrt(bq * bq - 4 * a2 * cq) - bq) / (2 * a2);
+        const double sine = (x + g - ac) / (f / (m - c.massShare * prop));
+        ASSERT_GT(tb, 2) << c.what;
+        ASSERT_GE(bq * bq - 4 * a2 * cq, 0) << c.what;
+        ASSERT_LT(std::fabs(sine), 0.9962) << c.what;
+        // The climb x for tb, then the coast, ends at H.
+        const double top = alt + vy * tb + x * tb * tb / 2 + std::pow(vy + x * tb, 2) / (2 * g);
+        ASSERT_NEAR(top, h, 1e-6) << c.what;
+        const LvFields fields = p.Run(4, 30 * kRad, h, BoosterGroups(b) == 3 ? 3 : 1);
+        EXPECT_NEAR(fields.pitchCommand, std::asin(sine), 1e-9) << c.what;
+        EXPECT_EQ(fields.ascentPhase, 4) << c.what;
     }
 }
 
