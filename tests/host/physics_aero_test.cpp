@@ -56,6 +56,46 @@ TEST(PhysicsAero, VerticalAirfoilLiftAcrossFlowDragAlongItMomentAboutX) {
     EXPECT_LT(crossp(f, foil.ref).x, 0.0) << "an upward force behind the centre pitches the nose down";
 }
 
+TEST(PhysicsAero, LiftTowardsTheNoseSideAndMomentTurnsTheAngleInBothPlanes) {
+    // The airflow 10 deg off the nose in the airfoil's plane: below it for vertical lift, to the left
+    // (-x) for horizontal lift, so the angle is +10 deg in both. Positive cl lifts towards the nose's
+    // side (+y, +x); a moment coefficient of either sign turns the vessel so that the angle moves the
+    // same way. A vessel point r moves at r x w, so a fixed airflow a drifts at w x a in its frame.
+    struct Row {
+        const char *what;
+        int orientation;
+        VECTOR3 airspeed;   // unit, vessel frame
+        int side;           // axis the positive lift points along
+        int across;         // axis the lift never has
+        double (*angle)(const VECTOR3 &);
+    };
+    const double a = 10.0 * RAD;
+    const Row rows[] = {
+        {"vertical", LIFT_VERTICAL, {{0, -std::sin(a), std::cos(a)}}, 1, 0, vhost::AngleOfAttack},
+        {"horizontal", LIFT_HORIZONTAL, {{-std::sin(a), 0, std::cos(a)}}, 0, 1, vhost::SlipAngle},
+    };
+    const double speed = 150.0;  // m/s
+    const vhost::AtmosphereState air = vhost::StandardAtmosphere(0.0);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        vhost::AirfoilGeometry foil{row.orientation, _V(0, 0, 0), CoeffProbe::Func, 2.0, 10.0};
+        vhost::AeroLoads loads;
+        const VECTOR3 airspeed = row.airspeed * speed;
+        vhost::AddAirfoilLoads(foil, airspeed, air, loads);
+        EXPECT_NEAR(row.angle(airspeed), a, 1e-12);
+        EXPECT_NEAR(CoeffProbe::aoa, a, 1e-12) << "the coefficient function gets the plane's angle";
+        const double qS = 0.5 * air.density * speed * speed * 10.0;
+        EXPECT_NEAR(length(loads.lift), qS * CoeffProbe::cl, 1e-6);
+        EXPECT_NEAR(dotp(loads.lift, airspeed), 0.0, 1e-6) << "across the flow";
+        EXPECT_GT(loads.lift.data[row.side], 0.0) << "towards the nose's side of the flow";
+        EXPECT_EQ(loads.lift.data[row.across], 0.0) << "in the airfoil's plane";
+        // With the foil at the origin the torque is the moment q S c cm alone (cm < 0 here).
+        EXPECT_NEAR(length(loads.torque), qS * 2.0 * std::fabs(CoeffProbe::cm), 1e-6);
+        const VECTOR3 turned = airspeed + crossp(loads.torque, airspeed) * 1e-9;
+        EXPECT_LT(row.angle(turned), row.angle(airspeed)) << "a negative moment lowers the angle";
+    }
+}
+
 TEST(PhysicsAero, NoAirNoLoads) {
     vhost::AirfoilGeometry foil{LIFT_VERTICAL, _V(0, 0, 0), CoeffProbe::Func, 1.0, 1.0};
     vhost::AeroLoads loads;

@@ -91,7 +91,7 @@ VECTOR3 KeplerPosition(double rp, double e, double inc, double lan, double argPe
     return vhost_test::StateOnOrbit(rp, e, inc, lan, argPeri, nu).pos;
 }
 
-TEST_F(PhysicsFlight, EccentricInclinedOrbitFollowsKeplerWithinAMetrePerOrbit) {
+TEST_F(PhysicsFlight, EccentricInclinedOrbitFollowsKeplerWithinATenthOfAMillimetre) {
     // 300 km x 3000 km at 51.6 deg, from periapsis through one and a quarter revolutions at 0.1 s.
     const double rp = kRadius + 300e3, ra = kRadius + 3000e3, e = (ra - rp) / (ra + rp);
     const double inc = 51.6 * RAD, lan = 40.0 * RAD, argPeri = 30.0 * RAD;
@@ -102,7 +102,7 @@ TEST_F(PhysicsFlight, EccentricInclinedOrbitFollowsKeplerWithinAMetrePerOrbit) {
     const int frames = static_cast<int>(1.25 * period / 0.1);
     for (int i = 0; i < frames; ++i) world->Step(0.1);
     VECTOR3 expected = KeplerPosition(rp, e, inc, lan, argPeri, world->SimTime());
-    EXPECT_NEAR(length(Pos(ship) - expected), 0.0, 0.05) << "within 5 cm of Kepler's position";
+    EXPECT_NEAR(length(Pos(ship) - expected), 0.0, 1e-4) << "within 0.1 mm of Kepler's position";
 }
 
 TEST_F(PhysicsFlight, OrbitsHoldUnderTimeAcceleration) {
