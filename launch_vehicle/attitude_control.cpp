@@ -27,11 +27,15 @@ constexpr double kNoCap = HUGE_VAL;  // the roll rate is not capped
 
 // Command (-1..1) of one axis: a rate that shrinks with the square root of the error, or a
 // proportional-derivative law within one degree. The fine law's time constant is never shorter than
-// the step: over a longer step it would change the rate by more than the error and rate it damps,
-// turning the rate over every step (and growing from 0.2 s on).
+// the frame: over a longer frame it would change the rate by more than the error and rate it damps,
+// turning the rate over every frame (and growing from 0.2 s on).
 double AxisCommand(double error, double rate, double alpha, double dt, double rateCap) {
     double wmax = kRateFactor * std::sqrt(std::fabs(2 * alpha * error));
     if (wmax > rateCap) wmax = rateCap;
+    // Over a frame longer than the fine law's time constant the target rate would carry the axis
+    // past the target within the frame, and back further each frame: at most the rate that closes
+    // the error in one frame.
+    if (dt > kFineTimeConstant) wmax = std::min(wmax, std::fabs(error) / dt);
     const double target = error > 0 ? -wmax : wmax;
     double u = (target - rate) / (alpha * dt);
     const double degrees = error * guidance::kDegPerRad;

@@ -294,11 +294,13 @@ TEST(Ascent, DefaultFlightReachesItsOrbitAtAnyFrameStep) {
     ASSERT_FALSE(scenario.empty());
     const struct {
         double dt;         // s
-        double apoapsis;   // m, tolerance about 200 km
-    } cases[] = {{0.02, 2500}, {0.05, 2500}, {0.1, 2500}, {0.2, 2500}, {0.5, 2500}, {1.0, 5000}};
+        double apoapsis;   // m, tolerance about 200 km; 0: only a finite cut-off
+    } cases[] = {{0.02, 2500}, {0.05, 2500}, {0.1, 2500}, {0.2, 2500}, {0.5, 2500}, {1.0, 5000}, {2.0, 0}};
     for (const auto &c : cases) {
         const Flight f = Fly(scenario, "Vireo9", 2, c.dt);
         ASSERT_TRUE(f.cutOff) << c.dt;
+        ASSERT_TRUE(std::isfinite(length(f.rpos) + length(f.rvel))) << c.dt;
+        if (c.apoapsis == 0) continue;
         const Orbit o = OrbitOf(f.rpos, f.rvel);
         EXPECT_NEAR(o.apoapsis, 200000, c.apoapsis) << c.dt;
         EXPECT_NEAR(o.periapsis, 200000, 1000) << c.dt;

@@ -93,8 +93,28 @@ TEST(TargetSpeed, FixedUntilTheUpperStageAutopilotTakesOver) {
     EXPECT_NEAR(g.Value("TargetInsertionSpeed"), kFixedSpeed, 1e-6);  // the 200 by 2000 km orbit
 }
 
-// First-stage attitude: angular acceleration per level of one pitch or yaw group, rad/s^2.
-double FirstStagePitchAlpha(const GuidedVehicle &g) { return 2 * 10000.0 * 20 / (60 * g.v->GetMass()); }
+// First-stage attitude: angular acceleration per level of one pitch or yaw group, rad/s^2, with
+// thrusters of a maximum thrust (N).
+double FirstStagePitchAlpha(const GuidedVehicle &g, double thrust = 10000) {
+    return 2 * thrust * 20 / (60 * g.v->GetMass());
+}
+
+// Every thruster of the rotational groups at a new maximum thrust (N).
+void SetAttitudeThrust(const GuidedVehicle &g, double thrust) {
+    for (const vhost::GroupRecord &group : g.View().groups) {
+        if (group.type < 3 || group.type > 8) continue;
+        for (int index : group.thrusters) g.v->SetThrusterMax0(g.v->GetThrusterHandleByIndex(index), thrust);
+    }
+}
+
+// Level of the rate law from rest: 0.9 of the rate that alpha stops within the error, no more than the
+// cap, nor, over frames longer than 0.1 s, than the rate that closes the error in one frame; reached
+// within the frame.
+double RateLawLevel(double error, double alpha, double dt, double rateCap) {
+    double rate = std::min(0.9 * std::sqrt(2 * alpha * error), rateCap);
+    if (dt > 0.1) rate = std::min(rate, error / dt);
+    return rate / (alpha * dt);
+}
 
 enum AxisLaw { kSaturated, kRateLaw, kFineLaw };
 
@@ -107,6 +127,7 @@ struct AxisCase {
     int group, opposite;
     AxisLaw law;
     double error;     // rad, magnitude of the error of the commanded axis
+    double thrust = 10000;  // N, of each attitude thruster
 };
 
 TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
@@ -117,13 +138,18 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
         // Within 1 degree the proportional law saturates at once over a short frame; just outside it
         // the rate law does not.
         {"0.99 deg below, 0.1 s: fine law, saturated", below(e99), 0, 5 * kRad, 0.1, 4, 3, kSaturated, e99},
-        {"1.01 deg below: rate law", below(e101), 0, 5 * kRad, 2, 4, 3, kRateLaw, e101},
-        {"1.01 deg above: pitch up", _V(0, std::sin(e101), std::cos(e101)), 0, 5 * kRad, 2, 3, 4, kRateLaw,
+        {"1.01 deg below, 0.1 s: rate law at a 0.1 deg/s cap", below(e101), 0, 0.1 * kRad, 0.1, 4, 3, kRateLaw,
          e101},
-        {"30 deg right: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 0, 2 * kRad, 10, 6,
-         5, kRateLaw, e30},
-        {"30 deg left: yaw left at the 5 deg/s cap", _V(-std::sin(e30), 0, std::cos(e30)), 0, 5 * kRad, 10, 5,
-         6, kRateLaw, e30},
+        {"1.01 deg below, 0.1 s, strong thrusters: 0.9 of the rate they stop within the error", below(e101), 0,
+         60 * kRad, 0.1, 4, 3, kRateLaw, e101, 3.4e6},
+        {"1.01 deg below, 2 s: no faster than closing the error in the frame", below(e101), 0, 5 * kRad, 2, 4,
+         3, kRateLaw, e101},
+        {"1.01 deg above, 2 s: pitch up", _V(0, std::sin(e101), std::cos(e101)), 0, 5 * kRad, 2, 3, 4, kRateLaw,
+         e101},
+        {"30 deg right, 10 s: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 0, 2 * kRad,
+         10, 6, 5, kRateLaw, e30},
+        {"30 deg left, 10 s: yaw left, closing the error in the frame", _V(-std::sin(e30), 0, std::cos(e30)), 0,
+         5 * kRad, 10, 5, 6, kRateLaw, e30},
         {"large error, short step: saturated", below(e30), 0, 5 * kRad, 0.01, 4, 3, kSaturated, e30},
         // The fine law's time constant is 0.1 s, or the frame when that is longer: over one frame the
         // rate never changes by more than the error and rate it damps.
@@ -141,17 +167,17 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
             g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.3);
         }
         g.v->SetAngularVel(_V(c.pitchRate, 0, 0));
+        SetAttitudeThrust(g, c.thrust);
         LvFields f = g.Fields();
         f.steerTargetLocal = c.target;
         f.maxAttitudeRate = c.rateCap;
         f.lastSimdt = c.dt;
         g.SetAll(f);
         ASSERT_TRUE(g.Call("PitchYawControl"));
-        const double alpha = FirstStagePitchAlpha(g);
+        const double alpha = FirstStagePitchAlpha(g, c.thrust);
         double want = 1.0;
         if (c.law == kRateLaw) {
-            const double rate = std::min(0.9 * std::sqrt(2 * alpha * c.error), c.rateCap);
-            want = rate / (alpha * c.dt);
+            want = RateLawLevel(c.error, alpha, c.dt, c.rateCap);
         } else if (c.law == kFineLaw) {
             // The error is positive below the nose; the command (-e - w) / T / alpha.
             want = std::fabs(-c.error - c.pitchRate) / std::max(c.dt, 0.1) / alpha;
@@ -185,7 +211,7 @@ TEST(AttitudeLaws, UndefinedTargetLeavesTheGroupsAtZeroAndNavmodeOff) {
 }
 
 TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
-    // 10 deg off in pitch and yaw, over a step long enough that the rate law does not saturate: the
+    // 10 deg off in pitch and yaw, over a frame long enough that the rate law does not saturate: the
     // levels show each set's estimates.
     const double e = 10 * kRad;
     for (int set : {0, 1}) {
@@ -200,8 +226,8 @@ TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
         const double pitchAlpha = set == 1 ? 2 * 200 * 0.4195 / (9 * m) : 3 * 2000 / (9 * m);
         const double yawAlpha = set == 1 ? 2 * 200 * 0.398 / (9 * m) : 3 * 2000 / (9 * m);
         const double ep = std::atan2(std::tan(e), 1.0);
-        auto rate = [&](double alpha) { return std::min(0.9 * std::sqrt(2 * alpha * ep), 5 * kRad); };
-        const double dt = 2 * rate(yawAlpha) / yawAlpha;
+        // Over this frame the yaw rate closes the error in the frame and reaches half the yaw estimate.
+        const double dt = std::sqrt(2 * ep / yawAlpha);
         f = g.Fields();
         ASSERT_EQ(f.attitudeSet, set);
         // Pitch error e below the nose, yaw error e to the right.
@@ -210,7 +236,7 @@ TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
         f.lastSimdt = dt;
         g.SetAll(f);
         ASSERT_TRUE(g.Call("PitchYawControl"));
-        EXPECT_NEAR(g.GroupLevel(4), rate(pitchAlpha) / (pitchAlpha * dt), 1e-12) << set;
+        EXPECT_NEAR(g.GroupLevel(4), RateLawLevel(ep, pitchAlpha, dt, 5 * kRad), 1e-12) << set;
         EXPECT_NEAR(g.GroupLevel(6), 0.5, 1e-12) << set;
         if (set == 1) {
             EXPECT_NE(g.GroupLevel(4), g.GroupLevel(6));
