@@ -26,6 +26,10 @@ struct HostSettings {
     double timeAccel = 1.0;      // time acceleration: a frame of dt advances dt * timeAccel
 };
 
+// A text the host keeps as the modules' bytes (names, titles, log lines), as valid UTF-8: valid UTF-8
+// sequences stay as they are, every other byte is read as Latin-1 ("Inc\xB0(" gives "Inc\xC2\xB0(").
+OAPIFUNC std::string Utf8Text(const std::string &bytes);
+
 class OAPIFUNC HostWorld {
 public:
     explicit HostWorld(const HostSettings &settings);  // throws std::logic_error if a world exists

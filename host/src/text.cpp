@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "HostWorld.h"
 
 namespace vhost {
 
@@ -85,13 +86,6 @@ std::string FormatShort(double d) {
     return buf;
 }
 
-std::string Format17(double d) {
-    if (!std::isfinite(d)) return "null";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    return buf;
-}
-
 std::string Format(const char *fmt, ...) {
     char buf[512];
     va_list ap;
@@ -99,6 +93,54 @@ std::string Format(const char *fmt, ...) {
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     return buf;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i] (shortest form, no surrogates, at most U+10FFFF); 0 when
+// the bytes there are not one.
+size_t Utf8Sequence(const std::string &s, size_t i) {
+    const auto at = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned c = at(i);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string Utf8Text(const std::string &bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = Utf8Sequence(bytes, i);
+        if (n > 0) {
+            out.append(bytes, i, n);
+            i += n;
+        } else {
+            const unsigned char c = static_cast<unsigned char>(bytes[i++]);
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace vhost

@@ -26,7 +26,5 @@ std::string Printable(const std::string &s);
 std::string FormatShort(double d);
 // Like printf, into a string (log lines; at most 511 characters).
 std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-// 17 significant digits (JSON); non-finite values give "null".
-std::string Format17(double d);
 
 }  // namespace vhost

@@ -9,7 +9,7 @@
 namespace vhost {
 
 VesselView MakeView(const World &w, const Vessel &v);
-// {"time", "vessels" (creation order), "events"}; doubles with 17 significant digits.
+// {"time", "vessels" (creation order), "events"}; doubles in the shortest form that reads back exactly.
 std::string WorldJson(const World &w);
 
 }  // namespace vhost

@@ -2,9 +2,13 @@
 // their deletion rules, and the JSON form of the inspection view.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <utility>
+
 #include "host_test_support.h"
 
 using namespace vhost_test;
+using Json = nlohmann::json;
 
 TEST(HostRecords, MeshIndicesStayAndTanksCountInCreationOrder) {
     auto w = MakeWorld();
@@ -67,20 +71,62 @@ TEST(HostRecords, JsonDumpListsEveryVesselWithItsRecords) {
     auto w = MakeWorld();
     w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500.25)));
     w->CreateVessel("B", "HostTest/plain", LandedStatus(0.1, 0.2, 0.3));
-    std::string json = w->ToJson();
-    for (const char *field :
-         {"\"time\": 0", "\"vessels\": [", "\"events\": [", "\"name\": \"A\"", "\"class\": \"HostTest/hosttest\"",
-          "\"module\": \"hosttest\"", "\"status\": \"free\"", "\"status\": \"landed\"", "\"mass\": 1500",
-          "\"empty_mass\": 1000", "\"rpos\": [7000000, 0, 0]", "\"rvel\": [0, 0, 7500.25]", "\"meshes\": [",
-          "\"offset\": [0, 0, 1]", "\"visibility\"", "\"deleted\": false", "\"propellant\": [", "\"max\": 500",
-          "\"efficiency\": 1", "\"thrusters\": [", "\"isp_vac\": 3000", "\"isp_ref\": 2500", "\"p_ref\": 101325",
-          "\"tank\": 0", "\"level\": 0", "\"groups\": [{\"type\": 0, \"thrusters\": [0, 1]}]", "\"exhausts\": [",
-          "\"streams\": []", "\"airfoils\": []", "\"attachments\": [", "\"id\": \"C\"", "\"toparent\": true",
-          "\"attached\": null", "\"animations\": [", "\"components\": [", "\"lights\": []", "\"camera\": {",
-          "\"kind\": \"created\""})
-        EXPECT_NE(json.find(field), std::string::npos) << field;
-    EXPECT_LT(json.find("\"name\": \"A\""), json.find("\"name\": \"B\"")) << "creation order";
-    // 17 significant digits: a value that needs them is printed in full.
-    w->Interface("A")->SetEmptyMass(0.1);
-    EXPECT_NE(w->ToJson().find("\"empty_mass\": 0.10000000000000001"), std::string::npos);
+    w->Interface("A")->SetEmptyMass(0.1);  // a value that needs all 17 digits to read back
+    const Json dump = Json::parse(w->ToJson());
+    // The test module's set-up (hosttest.cpp) and the plain class file.
+    const std::pair<const char *, Json> fields[] = {
+        {"/time", 0}, {"/vessels/0/name", "A"}, {"/vessels/1/name", "B"}, {"/vessels/0/class", "HostTest/hosttest"},
+        {"/vessels/0/module", "hosttest"}, {"/vessels/0/status", "free"}, {"/vessels/1/status", "landed"},
+        {"/vessels/0/mass", 500.1}, {"/vessels/0/empty_mass", 0.1}, {"/vessels/1/mass", 2500},
+        {"/vessels/0/rpos", {7e6, 0, 0}}, {"/vessels/0/rvel", {0, 0, 7500.25}},
+        {"/vessels/0/meshes/0/offset", {0, 0, 1}}, {"/vessels/0/meshes/0/deleted", false},
+        {"/vessels/0/propellant/0/max", 500}, {"/vessels/0/propellant/0/efficiency", 1},
+        {"/vessels/0/thrusters/1/pos", {1, 0, -2}}, {"/vessels/0/thrusters/0/isp_vac", 3000},
+        {"/vessels/0/thrusters/0/isp_ref", 2500}, {"/vessels/0/thrusters/0/p_ref", 101325},
+        {"/vessels/0/thrusters/0/tank", 0}, {"/vessels/0/thrusters/0/level", 0},
+        {"/vessels/0/groups", Json::parse(R"([{"type": 0, "thrusters": [0, 1]}])")},
+        {"/vessels/0/streams", Json::array()}, {"/vessels/0/airfoils", Json::array()},
+        {"/vessels/0/attachments/0/id", "C"}, {"/vessels/0/attachments/0/toparent", false},
+        {"/vessels/0/attachments/1/id", "P"}, {"/vessels/0/attachments/1/toparent", true},
+        {"/vessels/0/attachments/1/attached", nullptr}, {"/vessels/0/lights", Json::array()}};
+    for (const auto &[pointer, expected] : fields) {
+        const Json::json_pointer at(pointer);
+        ASSERT_TRUE(dump.contains(at)) << pointer;
+        EXPECT_EQ(dump.at(at), expected) << pointer;
+    }
+    for (const Json &v : dump["vessels"])
+        for (const char *field : {"exhausts", "animations", "camera", "meshes", "propellant", "thrusters"})
+            EXPECT_TRUE(v.contains(field)) << field;
+    int created = 0;
+    for (const Json &e : dump["events"]) created += e["kind"] == "created" && e["vessel"] == "A";
+    EXPECT_EQ(created, 1);
+}
+
+// What the host writes is valid UTF-8 whatever bytes the modules hand it: valid sequences stay, every
+// other byte is read as Latin-1. Expected values from the UTF-8 and Latin-1 code tables.
+TEST(HostRecords, TextsAreWrittenAsUtf8WithOtherBytesReadAsLatin1) {
+    const struct {
+        const char *bytes, *utf8;
+    } cases[] = {
+        {"Equ.Inc\xB0(+North : -South)", "Equ.Inc\xC2\xB0(+North : -South)"},  // degree sign in Latin-1
+        {"Equ.Inc\xC2\xB0(", "Equ.Inc\xC2\xB0("},                              // already UTF-8
+        {"\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF", "\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF"},  // 3 and 4 bytes
+        {"\xFF\xFE", "\xC3\xBF\xC3\xBE"},                                        // never UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                        // over-long "/"
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                          // a surrogate
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},            // beyond U+10FFFF
+        {"ab\xE2\x82", "ab\xC3\xA2\xC2\x82"},                                    // cut short at the end
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},                                      // Latin-1 text
+    };
+    for (const auto &c : cases) EXPECT_EQ(vhost::Utf8Text(c.bytes), c.utf8) << c.bytes;
+
+    auto w = MakeWorld();
+    w->CreateVessel("Inc\xB0", "HostTest/plain", LandedStatus(0.1, 0.2, 0.3));
+    oapiWriteLog("Equ.Inc\xB0(+North : -South)");
+    Json dump;
+    ASSERT_NO_THROW(dump = Json::parse(w->ToJson())) << "a strict JSON reader takes the dump";
+    EXPECT_EQ(dump["vessels"][0]["name"], "Inc\xC2\xB0");
+    bool logged = false;
+    for (const Json &e : dump["events"]) logged |= e["text"] == "Equ.Inc\xC2\xB0(+North : -South)";
+    EXPECT_TRUE(logged);
 }

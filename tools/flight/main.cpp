@@ -1,8 +1,10 @@
 // flight: runs a scenario headless on the stand-in host and prints a timeline of host events.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "HostWorld.h"
 #include "options.h"
@@ -11,13 +13,38 @@ namespace {
 
 constexpr double kBodyRadius = 6371010.0;  // m, the host's reference body
 
+// Everything the runner writes is UTF-8; names and texts come from modules and files as bytes.
+std::string U(const std::string &bytes) { return vhost::Utf8Text(bytes); }
+
+// An error is one line, whatever the texts it quotes hold.
+void Error(std::string text) {
+    for (char &c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "flight: error: %s\n", U(text).c_str());
+}
+
 void PrintEvents(const vhost::HostWorld &w, size_t &printed) {
     const std::vector<vhost::Event> &events = w.Events();
     for (; printed < events.size(); ++printed) {
         const vhost::Event &e = events[printed];
         const char *sep = e.vessel.empty() || e.text.empty() ? "" : ": ";
-        std::printf("%10.3f  %-9s %s%s%s\n", e.time, e.kind.c_str(), e.vessel.c_str(), sep, e.text.c_str());
+        std::printf("%10.3f  %-9s %s%s%s\n", e.time, U(e.kind).c_str(), U(e.vessel).c_str(), sep, U(e.text).c_str());
     }
+}
+
+// A scenario file that exists from the current directory (".scn" may be left out) is that file;
+// otherwise the host looks the name up under its root.
+std::string ScenarioPath(const std::string &arg) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string &p : {arg, arg + ".scn"}) {
+        const fs::path path(p);
+        if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+            const fs::path abs = fs::absolute(path, ec);
+            if (!ec) return abs.string();
+        }
+    }
+    return arg;
 }
 
 void RecordRow(std::ofstream &csv, const vhost::HostWorld &w) {
@@ -29,7 +56,7 @@ void RecordRow(std::ofstream &csv, const vhost::HostWorld &w) {
     v->GetRelativeVel(v->GetSurfaceRef(), rel);
     v->GetHorizonAirspeedVector(hor);
     char row[512];
-    std::snprintf(row, sizeof row, "%.3f,%s,%.3f,%.8f,%.8f,%.3f,%.3f,%.3f,%.3f,%.4f,%d\n", w.SimTime(), v->GetName(),
+    std::snprintf(row, sizeof row, "%.3f,%s,%.3f,%.8f,%.8f,%.3f,%.3f,%.3f,%.3f,%.4f,%d\n", w.SimTime(), U(v->GetName()).c_str(),
                   v->GetAltitude(), lng * DEG, lat * DEG, length(rel), v->GetGroundspeed(), hor.y, v->GetMass(),
                   v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetFlightStatus() & 1);
     csv << row;
@@ -43,7 +70,7 @@ void PrintOrbits() {
         ORBITPARAM prm;
         if (!v->GetElements(v->GetSurfaceRef(), el, &prm, 0, FRAME_EQU) || el.e >= 1.0) continue;
         if (prm.PeD <= kBodyRadius) continue;  // not in orbit: the orbit meets the ground
-        std::printf("orbit %s: apoapsis %.3f km, periapsis %.3f km, inclination %.3f deg\n", v->GetName(),
+        std::printf("orbit %s: apoapsis %.3f km, periapsis %.3f km, inclination %.3f deg\n", U(v->GetName()).c_str(),
                     (prm.ApD - kBodyRadius) / 1000.0, (prm.PeD - kBodyRadius) / 1000.0, el.i * DEG);
     }
 }
@@ -51,10 +78,12 @@ void PrintOrbits() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The timeline shows as it happens, also through a pipe or into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     flight::Options opt;
     std::string error;
     if (!flight::ParseOptions(argc, argv, opt, error)) {
-        std::fprintf(stderr, "flight: error: %s (see flight --help)\n", error.c_str());
+        Error(error + " (see flight --help)");
         return 2;
     }
     if (opt.help) {
@@ -68,20 +97,20 @@ int main(int argc, char **argv) {
     settings.timeAccel = opt.timeAccel;
     vhost::HostWorld world(settings);
     size_t printed = 0;
-    if (!world.LoadScenario(opt.scenario, error)) {
+    if (!world.LoadScenario(ScenarioPath(opt.scenario), error)) {
         PrintEvents(world, printed);
-        std::fprintf(stderr, "flight: error: %s\n", error.c_str());
+        Error(error);
         return 1;
     }
     if (!opt.focus.empty() && !world.SetFocus(opt.focus)) {
-        std::fprintf(stderr, "flight: error: no vessel named \"%s\" for --focus\n", opt.focus.c_str());
+        Error("no vessel named \"" + opt.focus + "\" for --focus");
         return 1;
     }
     std::ofstream csv;
     if (!opt.record.empty()) {
         csv.open(opt.record, std::ios::trunc);
         if (!csv) {
-            std::fprintf(stderr, "flight: error: cannot write %s\n", opt.record.c_str());
+            Error("cannot write " + opt.record);
             return 1;
         }
         csv << "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,landed\n";
@@ -93,13 +122,13 @@ int main(int argc, char **argv) {
         // Keys and answers that are due, in time order; keys first at equal times.
         while (nextKey < opt.keys.size() && opt.keys[nextKey].time <= upTo) {
             const flight::KeyEntry &k = opt.keys[nextKey++];
-            if (world.Focus() == nullptr) std::fprintf(stderr, "flight: no focus vessel for key %s\n", k.name.c_str());
+            if (world.Focus() == nullptr) std::fprintf(stderr, "flight: no focus vessel for key %s\n", U(k.name).c_str());
             world.SendKey(k.key, k.shift, k.ctrl);
         }
         while (nextType < opt.types.size() && opt.types[nextType].time <= upTo) {
             const flight::TypeEntry &t = opt.types[nextType++];
             if (!world.InputBoxOpen())
-                std::fprintf(stderr, "flight: no input box open for --type %.3f:%s\n", t.time, t.text.c_str());
+                std::fprintf(stderr, "flight: no input box open for --type %.3f:%s\n", t.time, U(t.text).c_str());
             else
                 world.AnswerInputBox(t.text);
         }
@@ -118,12 +147,12 @@ int main(int argc, char **argv) {
     if (!opt.dump.empty()) {
         std::ofstream out(opt.dump, std::ios::trunc);
         if (!out || !(out << world.ToJson())) {
-            std::fprintf(stderr, "flight: error: cannot write %s\n", opt.dump.c_str());
+            Error("cannot write " + opt.dump);
             rc = 1;
         }
     }
     if (!opt.save.empty() && !world.SaveScenario(opt.save, error)) {
-        std::fprintf(stderr, "flight: error: %s\n", error.c_str());
+        Error(error);
         rc = 1;
     }
     return rc;

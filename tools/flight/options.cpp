@@ -1,10 +1,11 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "HostWorld.h"
 
@@ -28,6 +29,28 @@ bool TimedEntry(const std::string &s, double &t, std::string &rest) {
     return true;
 }
 
+// The run's frame (dt times the time acceleration), its end and its frame count within the bounds.
+bool RunBounded(const Options &opt, std::string &error) {
+    const double frame = opt.dt * opt.timeAccel;
+    char buf[240];
+    if (!(frame <= kMaxSimTime)) {
+        std::snprintf(buf, sizeof buf,
+                      "a frame of --dt %g s at --time-accel %g lasts %g s, more than %g s (about 317 years)", opt.dt,
+                      opt.timeAccel, frame, kMaxSimTime);
+    } else if (opt.until > kMaxSimTime) {
+        std::snprintf(buf, sizeof buf, "--until %g s is later than %g s (about 317 years)", opt.until, kMaxSimTime);
+    } else if (!(opt.until / frame <= kMaxFrames)) {
+        std::snprintf(buf, sizeof buf,
+                      "reaching --until %g s in frames of %g s takes %.3g frames, more than %.0f; raise --dt or "
+                      "--time-accel, or lower --until",
+                      opt.until, frame, opt.until / frame, kMaxFrames);
+    } else {
+        return true;
+    }
+    error = buf;
+    return false;
+}
+
 }  // namespace
 
 const char *Usage() {
@@ -44,82 +67,76 @@ const char *Usage() {
            "  --dump FILE          write the world state as JSON at the end\n"
            "  --save FILE          save the scenario at the end\n"
            "  --record FILE        write a CSV time series of the focus vessel\n"
-           "SCENARIO is a name in Scenarios/ or a path; \".scn\" may be left out.\n";
+           "SCENARIO is a file from the current directory, else a name or path under the host root\n"
+           "(bare names in Scenarios/); \".scn\" may be left out. A run takes at most 1e8 frames, and\n"
+           "neither T nor a frame (dt * F) may exceed 1e10 s.\n";
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
-    bool haveScenario = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string &out) {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double &out, bool positive) {
-            std::string v;
-            if (!value(v)) return false;
-            if (!Number(v, out) || (positive ? out <= 0 : out < 0)) {
-                error = "option " + a + ": malformed number \"" + v + "\"";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            opt.help = true;
-        } else if (a == "--root") {
-            if (!value(opt.root)) return false;
-        } else if (a == "--dt") {
-            if (!number(opt.dt, true)) return false;
-        } else if (a == "--until") {
-            if (!number(opt.until, false)) return false;
-        } else if (a == "--time-accel") {
-            if (!number(opt.timeAccel, true)) return false;
-        } else if (a == "--key") {
-            if (!value(v)) return false;
-            KeyEntry k{};
-            std::string name;
-            if (!TimedEntry(v, k.time, name) || !vhost::HostWorld::ParseKey(name, k.key, k.shift, k.ctrl)) {
-                error = "malformed --key entry \"" + v + "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)";
-                return false;
-            }
-            k.name = name;
-            opt.keys.push_back(k);
-        } else if (a == "--type") {
-            if (!value(v)) return false;
-            TypeEntry t{};
-            if (!TimedEntry(v, t.time, t.text)) {
-                error = "malformed --type entry \"" + v + "\" (expected T:TEXT)";
-                return false;
-            }
-            opt.types.push_back(t);
-        } else if (a == "--focus") {
-            if (!value(opt.focus)) return false;
-        } else if (a == "--sound") {
-            opt.sound = true;
-        } else if (a == "--graphics-client") {
-            opt.graphicsClient = true;
-        } else if (a == "--dump") {
-            if (!value(opt.dump)) return false;
-        } else if (a == "--save") {
-            if (!value(opt.save)) return false;
-        } else if (a == "--record") {
-            if (!value(opt.record)) return false;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else if (haveScenario) {
-            error = "more than one scenario given (" + opt.scenario + ", " + a + ")";
-            return false;
-        } else {
-            opt.scenario = a;
-            haveScenario = true;
-        }
+    CLI::App app{"flight"};
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", opt.help);
+    // Every option may be given again; the last value holds. Values are checked where they stand, so
+    // the first bad one is the one reported.
+    auto text = [&](const char *name, std::string &out) {
+        app.add_option(name, out)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    auto number = [&](const char *name, double &out, bool positive) {
+        app.add_option_function<std::string>(name, [&out, name, positive](const std::string &v) {
+               if (!Number(v, out) || (positive ? out <= 0 : out < 0))
+                   throw CLI::ValidationError(std::string("option ") + name + ": malformed number \"" + v + "\"");
+           })
+            ->trigger_on_parse();
+    };
+    text("--root", opt.root);
+    number("--dt", opt.dt, true);
+    number("--until", opt.until, false);
+    number("--time-accel", opt.timeAccel, true);
+    app.add_option_function<std::string>("--key", [&](const std::string &v) {
+           KeyEntry k{};
+           std::string name;
+           if (!TimedEntry(v, k.time, name) || !vhost::HostWorld::ParseKey(name, k.key, k.shift, k.ctrl))
+               throw CLI::ValidationError("malformed --key entry \"" + v + "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
+           k.name = name;
+           opt.keys.push_back(k);
+       })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>("--type", [&](const std::string &v) {
+           TypeEntry t{};
+           if (!TimedEntry(v, t.time, t.text)) throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
+           opt.types.push_back(t);
+       })
+        ->trigger_on_parse();
+    text("--focus", opt.focus);
+    app.add_flag("--sound", opt.sound);
+    app.add_flag("--graphics-client", opt.graphicsClient);
+    text("--dump", opt.dump);
+    text("--save", opt.save);
+    text("--record", opt.record);
+    std::vector<std::string> scenarios;
+    app.add_option("scenario", scenarios);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ArgumentMismatch &e) {
+        // "--dt: 1 required TEXT missing"
+        const std::string what = e.what();
+        error = "option " + what.substr(0, what.find(':')) + " needs a value";
+        return false;
+    } catch (const CLI::ParseError &e) {
+        error = e.what();
+        return false;
     }
+    for (const std::string &a : app.remaining()) {
+        error = "unknown option " + a;
+        return false;
+    }
+    if (scenarios.size() > 1) {
+        error = "more than one scenario given (" + scenarios[0] + ", " + scenarios[1] + ")";
+        return false;
+    }
+    if (!scenarios.empty()) opt.scenario = scenarios[0];
+    if (!opt.help && !RunBounded(opt, error)) return false;
     std::stable_sort(opt.keys.begin(), opt.keys.end(), [](const KeyEntry &x, const KeyEntry &y) { return x.time < y.time; });
     std::stable_sort(opt.types.begin(), opt.types.end(),
                      [](const TypeEntry &x, const TypeEntry &y) { return x.time < y.time; });

@@ -8,6 +8,12 @@
 
 namespace flight {
 
+// Bounds of a run, so that every run the runner accepts finishes and keeps a finite clock and date:
+// at most kMaxFrames frames, and neither --until nor one frame (dt * time acceleration) longer than
+// kMaxSimTime.
+constexpr double kMaxFrames = 1e8;
+constexpr double kMaxSimTime = 1e10;  // s, about 317 years
+
 struct KeyEntry {
     double time;  // s
     DWORD key;
@@ -35,8 +41,8 @@ struct Options {
     bool help = false;
 };
 
-// False with an error text for an unknown option, a missing or malformed value, or a malformed script
-// entry.
+// False with an error text for an unknown option, a missing or malformed value, a malformed script
+// entry, or a run outside the bounds above.
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error);
 const char *Usage();
 
