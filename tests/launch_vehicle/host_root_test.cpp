@@ -1,9 +1,15 @@
 // The real modules on the build's own host root: the runner's dump of every build, booster burn-out
-// into the spent-booster module, and the propellant hand-over to the real spent second stage.
+// into the spent-booster module, the propellant hand-over to the real spent second stage, and what the
+// runner writes while and after it flies them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +148,54 @@ TEST(RealModules, SpentSecondStageReceivesThePropellantByIndex) {
         EXPECT_EQ(stage.propellant[1].maxMass, 50.0);
         EXPECT_EQ(stage.propellant[1].mass, 12.75);
     }
+}
+
+// The inclination box's title holds the module's Latin-1 degree sign (byte 0xB0). The timeline and the
+// dump show it as the UTF-8 degree sign, and both are valid UTF-8 (a strict JSON reader takes the dump).
+TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
+    TempDir dir;
+    const fs::path dump = dir.path / "dump.json", timeline = dir.path / "timeline.txt";
+    const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight --until 0.2 --key 0:L --dump " + dump.string() +
+                            " Default > " + timeline.string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string title = "Enter Equ.Inc\xC2\xB0(+North : -South)";
+    const std::string printed = ReadFile(timeline);
+    EXPECT_NE(printed.find("inputbox  Vireo9: \"" + title + "\""), std::string::npos) << printed;
+    EXPECT_NO_THROW(nlohmann::json(printed).dump()) << "the timeline is valid UTF-8";
+    nlohmann::json world;
+    ASSERT_NO_THROW(world = nlohmann::json::parse(ReadFile(dump)));
+    int boxes = 0;
+    for (const nlohmann::json &e : world["events"]) boxes += e["kind"] == "inputbox" && e["text"] == "\"" + title + "\"";
+    EXPECT_EQ(boxes, 1);
+}
+
+// The timeline shows as it happens: a long run's first line comes through a pipe while the run still
+// goes on, so a run that is stopped has shown what happened until then.
+TEST(RealModules, RunnerPrintsTheTimelineAsItHappens) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string flight = std::string(VIREO_HOST_ROOT) + "/flight";
+        // 1e7 frames of a plain vessel in orbit: far longer than reading a line.
+        execl(flight.c_str(), "flight", "--dt", "1", "--until", "1e7", "Scenarios/Physics/PlainOrbit", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    EXPECT_EQ(ended, 0) << "the first line came only when the run had ended";
+    EXPECT_FALSE(line.empty());
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    close(out[0]);
 }
 
 }  // namespace
