@@ -169,8 +169,9 @@ TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
     EXPECT_EQ(boxes, 1);
 }
 
-// The timeline shows as it happens: a long run's first line comes through a pipe while the run still
-// goes on, so a run that is stopped has shown what happened until then.
+// The timeline shows as it happens: a long run's first line comes through a pipe while the run goes on,
+// so a run that is stopped has shown what happened until then. (Held back in a buffer, it would come
+// only with the end of the run and its orbit report.)
 TEST(RealModules, RunnerPrintsTheTimelineAsItHappens) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -181,21 +182,21 @@ TEST(RealModules, RunnerPrintsTheTimelineAsItHappens) {
         close(out[0]);
         close(out[1]);
         const std::string flight = std::string(VIREO_HOST_ROOT) + "/flight";
-        // 1e7 frames of a plain vessel in orbit: far longer than reading a line.
-        execl(flight.c_str(), "flight", "--dt", "1", "--until", "1e7", "Scenarios/Physics/PlainOrbit", nullptr);
+        // 1e8 frames of a plain vessel in orbit, the most a run may take.
+        execl(flight.c_str(), "flight", "--dt", "1", "--until", "1e8", "Scenarios/Physics/PlainOrbit", nullptr);
         _exit(127);
     }
     close(out[1]);
-    std::string line;
+    std::string printed;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    EXPECT_EQ(ended, 0) << "the first line came only when the run had ended";
-    EXPECT_FALSE(line.empty());
+    while (read(out[0], &c, 1) == 1 && c != '\n') printed += c;
     kill(pid, SIGKILL);
+    while (read(out[0], &c, 1) == 1) printed += c;
+    int status = 0;
     waitpid(pid, &status, 0);
     close(out[0]);
+    EXPECT_NE(printed.find("created   Probe"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("orbit Probe"), std::string::npos) << "the timeline came only with the end of the run";
 }
 
 }  // namespace
