@@ -185,7 +185,8 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
         if (c.law != kSaturated) {
             ASSERT_LT(want, 1.0) << c.what;
         }
-        EXPECT_NEAR(g.GroupLevel(c.group), want, 1e-12) << c.what;
+        // 1e-10: the thin air at 300 km lowers the attitude thrust by parts in 1e11.
+        EXPECT_NEAR(g.GroupLevel(c.group), want, 1e-10) << c.what;
         EXPECT_EQ(g.GroupLevel(c.opposite), 0.0) << c.what;
         // The other axis is on target and not turning: both of its groups rest.
         const int other = c.group <= 4 ? 5 : 3;

@@ -1,5 +1,4 @@
-// The reference body's air: the 1976 standard atmosphere up to 86 km, an isothermal exponential
-// decay above it.
+// The reference body's air: the 1976 standard atmosphere by geometric altitude up to 1000 km.
 #pragma once
 
 #include "Orbitersdk.h"
@@ -13,7 +12,10 @@ struct AtmosphereState {
     double speedOfSound;  // m/s
 };
 
-// Altitude above the mean radius, m, read as geopotential altitude (the layer table's own measure).
+// Altitude above the mean radius, m, read as geometric altitude. Below 86 km the seven layers of the
+// standard (laid out in geopotential altitude, converted with its radius of 6356766 m); from 86 km to
+// 1000 km its tabulated pressure and density, interpolated in their logarithms, with its kinetic
+// temperature. Below -5 km the values of -5 km, above 1000 km those of 1000 km.
 AtmosphereState StandardAtmosphere(double altitude /*m*/);
 
 }  // namespace vhost
