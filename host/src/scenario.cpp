@@ -32,18 +32,41 @@ bool Vec(const std::string &rest, VECTOR3 &v) {
     return true;
 }
 
-// "<index>:<value> ..." pairs.
+// "<index>:<value> ..." pairs, added to those of earlier lines of the same key; a malformed line adds
+// none.
 bool Pairs(const std::string &rest, std::vector<std::pair<int, double>> &out) {
-    out.clear();
+    std::vector<std::pair<int, double>> read;
     for (const std::string &w : Words(rest)) {
         size_t c = w.find(':');
         int i = 0;
         double d = 0;
         if (c == std::string::npos || !ParseInt(w.substr(0, c), i) || i < 0 || !ParseDouble(w.substr(c + 1), d))
             return false;
-        out.emplace_back(i, d);
+        read.emplace_back(i, d);
     }
+    out.insert(out.end(), read.begin(), read.end());
     return true;
+}
+
+// Lines of "<index>:<value>" pairs under one key, as many as keep each, indented, within the line
+// limit.
+void WritePairs(ScenarioOut &out, const std::string &key, const std::vector<std::string> &pairs) {
+    std::string line;
+    for (const std::string &p : pairs) {
+        if (!line.empty() && 2 + line.size() + 1 + p.size() > kMaxScenarioLine) {
+            out.text += "  " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? key : std::string()) + " " + p;
+    }
+    if (!line.empty()) out.text += "  " + line + "\n";
+}
+
+template <class T>
+T *BySerial(const std::vector<std::unique_ptr<T>> &list, int serial) {
+    for (const auto &p : list)
+        if (p->serial == serial) return p.get();
+    return nullptr;
 }
 
 double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
@@ -137,15 +160,15 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
             s.arotR = s.R;
         }
     }
-    v.loadedLevels.assign(v.tanks.size(), std::make_pair(-1.0, -1.0));
     for (const auto &p : h.tankLevels) {
-        if (static_cast<size_t>(p.first) >= v.tanks.size()) continue;
-        TankRecord &t = v.tanks[p.first]->rec;
-        t.mass = t.maxMass * Clamp01(p.second);
-        v.loadedLevels[p.first] = std::make_pair(p.second, t.mass);
+        Tank *t = BySerial(v.tanks, p.first);
+        if (!t) continue;
+        t->rec.mass = t->rec.maxMass * Clamp01(p.second);
+        t->loadedLevel = p.second;
+        t->loadedMass = t->rec.mass;
     }
     for (const auto &p : h.thrusterLevels)
-        if (static_cast<size_t>(p.first) < v.thrusters.size()) v.thrusters[p.first]->rec.level = Clamp01(p.second);
+        if (Thruster *t = BySerial(v.thrusters, p.first)) t->rec.level = Clamp01(p.second);
     for (int m : h.navmodes) v.navmodes |= 1u << m;
 }
 
@@ -168,21 +191,18 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
     if (Attachment *pp = v.parentPoint())
         line("ATTACHED", std::to_string(pp->rec.index) + ":" + std::to_string(pp->otherPoint->rec.index) + "," +
                              pp->other->name);
-    if (!v.tanks.empty()) {
-        std::string levels;
-        for (size_t i = 0; i < v.tanks.size(); ++i) {
-            const TankRecord &t = v.tanks[i]->rec;
-            double level = t.maxMass > 0 && std::isfinite(t.mass) ? t.mass / t.maxMass : 0.0;
-            if (i < v.loadedLevels.size() && v.loadedLevels[i].second == t.mass) level = v.loadedLevels[i].first;
-            levels += (i ? " " : "") + std::to_string(i) + ":" + FormatShort(level);
-        }
-        line("PRPLEVEL", levels);
+    std::vector<std::string> levels;
+    for (const auto &t : v.tanks) {
+        double level = t->rec.maxMass > 0 && std::isfinite(t->rec.mass) ? t->rec.mass / t->rec.maxMass : 0.0;
+        if (t->loadedMass == t->rec.mass) level = t->loadedLevel;
+        levels.push_back(std::to_string(t->serial) + ":" + FormatShort(level));
     }
-    std::string thl;
-    for (size_t i = 0; i < v.thrusters.size(); ++i)
-        if (v.thrusters[i]->rec.level != 0 && std::isfinite(v.thrusters[i]->rec.level))
-            thl += (thl.empty() ? "" : " ") + std::to_string(i) + ":" + FormatShort(v.thrusters[i]->rec.level);
-    if (!thl.empty()) line("THLEVEL", thl);
+    WritePairs(out, "PRPLEVEL", levels);
+    levels.clear();
+    for (const auto &t : v.thrusters)
+        if (t->rec.level != 0 && std::isfinite(t->rec.level))
+            levels.push_back(std::to_string(t->serial) + ":" + FormatShort(t->rec.level));
+    WritePairs(out, "THLEVEL", levels);
     std::string nav;
     for (int m = 1; m < 32; ++m)
         if (v.navmodes & (1u << m)) nav += (nav.empty() ? "" : " ") + std::to_string(m);

@@ -13,8 +13,12 @@
 //   RVEL <x> <y> <z>                  m/s, the same frame
 //   AROT <a> <b> <c>                  deg, orientation angles (R = Rx(a) Ry(b) Rz(c))
 //   VROT <x> <y> <z>                  rad/s, vessel frame
-//   PRPLEVEL <tank>:<level> ...       tank index and fill level 0..1
-//   THLEVEL <thruster>:<level> ...    thruster index and level 0..1
+//   PRPLEVEL <tank>:<level> ...       tank and fill level 0..1
+//   THLEVEL <thruster>:<level> ...    thruster and level 0..1; thrusters at level 0 are left out
+//     A tank or thruster is named by the number of its creation on the vessel (0, 1, ...), which a
+//     deletion does not change: a vessel that rebuilds its set-up on load finds each level on the
+//     tank or thruster it was saved from. Pairs that do not fit one line go on to further lines of
+//     the same key.
 //   NAVMODE <mode> ...                active navigation modes
 //   ATTACHED <own point>:<parent point>,<parent name>   indices of the points towards parents and
 //                                                         towards children

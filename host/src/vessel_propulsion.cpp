@@ -61,6 +61,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
     t->rec.maxMass = maxmass;
     t->rec.mass = mass < 0 ? maxmass : std::min(mass, maxmass);
     t->rec.efficiency = efficiency;
+    t->serial = v->tanksCreated++;
     v->tanks.push_back(std::move(t));
     Tank *p = v->tanks.back().get();
     if (!v->defaultTank) v->defaultTank = p;
@@ -136,6 +137,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, d
     t->rec.ispRef = isp_ref;
     t->rec.pRef = p_ref;
     t->tank = FindTank(v, hp);
+    t->serial = v->thrustersCreated++;
     v->thrusters.push_back(std::move(t));
     return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters.back().get());
 }

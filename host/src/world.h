@@ -21,13 +21,19 @@ namespace vhost {
 struct Vessel;
 struct ModuleLib;
 
+// Tanks and thrusters carry the number of their creation on their vessel, never reused: the scenario's
+// PRPLEVEL and THLEVEL lines name them by it, so deletions in flight shift nothing on reload.
 struct Tank {
     TankRecord rec;
+    int serial = 0;
+    // The level a scenario gave and the mass it produced: saved as given while the mass is unchanged.
+    double loadedLevel = -1, loadedMass = -1;
 };
 
 struct Thruster {
     ThrusterRecord rec;   // rec.tank is refreshed from `tank` when a view is made
     Tank *tank = nullptr;
+    int serial = 0;
 };
 
 struct Group {
@@ -122,8 +128,7 @@ struct Vessel {
 
     VesselState state;
     VesselState lastFinite;   // the state as it last was finite (at creation or a physics step)
-    // Tank levels as a scenario gave them and the masses they produced (saved as given while unchanged).
-    std::vector<std::pair<double, double>> loadedLevels;
+    int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
 
     Attachment *parentPoint() const;  // own point by which this vessel hangs on a parent, or null
     double Mass() const;              // empty mass plus propellant, kg
