@@ -11,7 +11,6 @@ constexpr double kRateFactor = 0.9;          // share of the rate that alpha can
 constexpr double kFineTimeConstant = 0.1;    // s, proportional-derivative law within one degree
 constexpr double kRollEndError = 0.1;        // rad
 constexpr double kRollEndClimbSpeed = 50.0;  // m/s vertical airspeed
-constexpr double kRateCapAfterRoll = 2 * guidance::kRadPerDeg;  // rad/s
 
 // Lever arms (m) of the thrusters of one group, and moments of inertia per unit mass (m^2).
 constexpr double kBankArm = 4.0;
@@ -79,7 +78,7 @@ void LaunchVehicle::RollControl() {
         GetHorizonAirspeedVector(air);
         if (air.y > kRollEndClimbSpeed) {
             ascentPhase = PITCH_OVER;
-            maxAttitudeRate = kRateCapAfterRoll;
+            maxAttitudeRate = guidance::kRateCapAfterRoll;
         }
     }
 }

@@ -12,6 +12,8 @@ constexpr double kBodyRadius = 6371010.0;         // m, reference body of the gu
 constexpr double kMu = 398600439968871.2;         // m^3/s^2, its gravitational parameter
 constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kDegPerRad = 57.29577951308232;
+// rad/s, the attitude laws' cap on the pitch and yaw rate once the roll programme is over
+constexpr double kRateCapAfterRoll = 2 * kRadPerDeg;
 
 // Speed (m/s) relative to the body the vessel flies over.
 inline double SpeedOverBody(const VESSEL &v) {

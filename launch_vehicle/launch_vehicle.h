@@ -139,6 +139,7 @@ private:
     // Scenario state (scenario_state.cpp)
     bool ReadScenarioLine(const char *line);
     void RemoveShedMeshes();
+    void RemoveSpentBoosterTanks();
     void ApplyCutoffRule();
     void ConnectSound();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "OrbiterSoundSDK40.h"
+#include "guidance.h"
 #include "launch_vehicle.h"
 #include "scenario_values.h"
 
@@ -82,6 +83,7 @@ bool LaunchVehicle::ReadScenarioLine(const char *line) {
 
 void LaunchVehicle::clbkPostCreation() {
     RemoveShedMeshes();
+    RemoveSpentBoosterTanks();
     if (flightStage == SECOND_STAGE) {
         DelMesh(3, false);
         ConfigureSecondStage();
@@ -91,6 +93,9 @@ void LaunchVehicle::clbkPostCreation() {
         ConfigureThirdStage();
     }
     UpdateEmptyMass();
+    // The rate cap is not saved but follows from the ascent phase: a flight past its roll programme
+    // steers on with the cap it had.
+    if (ascentPhase > ROLL_PROGRAM) maxAttitudeRate = guidance::kRateCapAfterRoll;
     ApplyCutoffRule();
     double longitude, latitude, radius;
     GetEquPos(longitude, latitude, radius);
@@ -118,6 +123,19 @@ void LaunchVehicle::RemoveShedMeshes() {
         DelMesh(2, false);
         DelMesh(1, false);
     }
+}
+
+// The class set-up made every booster tank full; the tanks of the groups already gone went with their
+// boosters, and the host's saved levels hold only the tanks that remained. In the order of flight
+// (group 1 first), so the remaining tanks keep the places they had when the flight was saved.
+void LaunchVehicle::RemoveSpentBoosterTanks() {
+    int spent = 0;
+    if constexpr (kNineBoosters) {
+        if (boosterGroupsSpent >= 1 && boosterGroupsSpent <= 3) spent = boosterGroupsSpent;
+    } else {
+        if (boosterGroupsSpent == 1) spent = 1;
+    }
+    for (int group = 1; group <= spent; ++group) DelPropellantResource(boosterTanks[BoosterGroupElement(group)]);
 }
 
 void LaunchVehicle::ApplyCutoffRule() {
