@@ -3,6 +3,7 @@
 
 #include "input_boxes.h"
 #include "launch_vehicle.h"
+#include "scenario_values.h"
 
 namespace {
 
@@ -88,12 +89,13 @@ int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *kstate) {
 
     double value;
     if (!ReadNumber(text, value)) return 1;
+    // Bounded like a value read from the scenario, so the saved line holds it and reads it back.
     if (key == KEY_INPUT_INCLINATION) {
-        targetInclination = value * kRadPerDeg;
+        targetInclination = BoundScenarioReal(value * kRadPerDeg);
         return 1;
     }
     // Whichever altitude is entered, the lower of the pair stays the perigee.
-    const double altitude = value * 1000;  // m
+    const double altitude = BoundScenarioReal(value * 1000);  // m
     if (key == KEY_INPUT_PERIGEE) {
         if (value > apogeeAltitude / 1000) {
             perigeeAltitude = apogeeAltitude;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <strings.h>
 
+double BoundScenarioReal(double v) {
+    return v > kMaxScenarioReal ? kMaxScenarioReal : v < -kMaxScenarioReal ? -kMaxScenarioReal : v;
+}
+
 bool IsScenarioKey(const char *line, const char *key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
 
 ScenarioValues &ScenarioValues::Int(int &field) {
@@ -29,7 +33,7 @@ ScenarioValues &ScenarioValues::Real(double &field) {
         ok_ = false;
         return *this;
     }
-    field = v > kMaxScenarioReal ? kMaxScenarioReal : v < -kMaxScenarioReal ? -kMaxScenarioReal : v;
+    field = BoundScenarioReal(v);
     text_ = end;
     return *this;
 }

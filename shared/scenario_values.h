@@ -8,6 +8,10 @@
 
 constexpr double kMaxScenarioReal = 1.0e9;
 
+// A finite value held within +-kMaxScenarioReal: what a field that is saved may hold, from a scenario
+// line or any other input.
+double BoundScenarioReal(double value);
+
 // True when the line begins with the key, without regard to case; a longer key that begins with it
 // matches too.
 bool IsScenarioKey(const char *line, const char *key);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "lv_test_support.h"
@@ -222,6 +223,28 @@ TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
     }
 }
 
+// Any number a pseudo-key brings in is saved whole: the vehicle's lines fit the host's line limit and a
+// reload gives the same values back.
+TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
+    const struct {
+        DWORD code;
+        const char *text;
+    } cases[] = {{2903, "1e200"}, {2902, "1e200"}, {2903, "-1e200"}, {2904, "-1e200"}, {2904, "1e30"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.text);
+        std::string saved;
+        {
+            VehicleWorld w(BuildNamed("vireo9_s37"));
+            EXPECT_EQ(SendText(w.vessel, c.code, c.text), 1);
+            saved = w.world.ScenarioText();
+        }
+        std::istringstream lines(saved);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 255u) << line;
+        VehicleWorld again(BuildNamed("vireo9_s37"), saved);
+        EXPECT_EQ(ScenarioValue(again.world.ScenarioText(), "LV", "SOPR"), ScenarioValue(saved, "LV", "SOPR"));
+    }
+}
+
 TEST(LaunchVehicleKeys, InclinationBoxRefusesLessThanTheLatitude) {
     struct Case {
         const char *text;
@@ -312,9 +335,10 @@ TEST(LaunchVehicleKeys, PayloadPseudoKeyBoundsTheName) {
     char full[256];
     std::memset(full, 'x', sizeof full);
     EXPECT_EQ(w.vessel->SendBufferedKey(2901, false, full), 0);
-    std::memset(full, '7', sizeof full);
+    std::memset(full, ' ', sizeof full);
+    full[254] = full[255] = '7';  // "7" within the 255 characters read, "77" beyond them
     EXPECT_EQ(w.vessel->SendBufferedKey(2904, false, full), 1);
-    EXPECT_EQ(w.Fields().targetInclination, std::atof(std::string(255, '7').c_str()) * kRad);
+    EXPECT_EQ(w.Fields().targetInclination, 7 * kRad);
     EXPECT_EQ(w.Fields().payloadCount, 0);
     EXPECT_EQ(SendText(w.vessel, 2901, "Sat4"), 1);
     EXPECT_EQ(PayloadOn(w.View(), 0), "Sat4");
