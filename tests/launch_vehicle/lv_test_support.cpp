@@ -184,7 +184,7 @@ std::string VehicleScenario(const std::string &className, const std::vector<std:
     return text + "END\nEND_SHIPS\n";
 }
 
-std::vector<std::string> ModuleLines(const std::string &scenario, const std::string &vessel) {
+std::vector<std::string> VesselLines(const std::string &scenario, const std::string &vessel) {
     std::vector<std::string> out;
     std::istringstream in(scenario);
     std::string line;
@@ -195,6 +195,14 @@ std::vector<std::string> ModuleLines(const std::string &scenario, const std::str
             continue;
         }
         if (line == "END") break;
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> ModuleLines(const std::string &scenario, const std::string &vessel) {
+    std::vector<std::string> out;
+    for (const std::string &line : VesselLines(scenario, vessel)) {
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;
         const std::string key = line.substr(start, 5);

@@ -122,6 +122,9 @@ vhost::HostSettings Settings(bool sound = false, bool graphicsClient = false, co
 std::string VehicleScenario(const std::string &className, const std::vector<std::string> &lines,
                             double latitudeDeg = 28.5);
 
+// Every line of a vessel's block in a scenario text, the host's and the module's, as written.
+std::vector<std::string> VesselLines(const std::string &scenario, const std::string &vessel);
+
 // The module's own lines of a vessel in a scenario text, in their order.
 std::vector<std::string> ModuleLines(const std::string &scenario, const std::string &vessel);
 

@@ -264,7 +264,20 @@ TEST(PostCreation, SoundWithAndWithoutThePlugIn) {
     }
 }
 
-// The vehicle's lines after each save of a save-load chain, starting from a vehicle brought to a stage.
+// Every tank that holds propellant a fill of its own and every thruster a level of its own, with as
+// many digits as a double holds: the host's level lines grow long, and a level that lands on another
+// tank or thruster shows.
+void DistinctLevels(VESSEL *v) {
+    for (DWORD i = 0; i < v->GetPropellantCount(); ++i) {
+        PROPELLANT_HANDLE t = v->GetPropellantHandleByIndex(i);
+        if (v->GetPropellantMass(t) > 0) v->SetPropellantMass(t, v->GetPropellantMaxMass(t) * (i + 1) / 13.0);
+    }
+    for (DWORD i = 0; i < v->GetThrusterCount(); ++i)
+        v->SetThrusterLevel(v->GetThrusterHandleByIndex(i), (i + 1) / 97.0);
+}
+
+// The vehicle's block after each save of a save-load chain, starting from a vehicle brought to a stage
+// with its tanks and thrusters at levels of their own.
 std::vector<std::vector<std::string>> SaveLoadChain(const BuildRow &b, const std::vector<const char *> &ops,
                                                     bool spin) {
     std::vector<std::vector<std::string>> saves;
@@ -272,6 +285,7 @@ std::vector<std::vector<std::string>> SaveLoadChain(const BuildRow &b, const std
     {
         VehicleWorld w(b);
         for (const char *op : ops) EXPECT_TRUE(w.Call(op)) << op;
+        DistinctLevels(w.vessel);
         if (spin && ThreeStage(b)) {
             LvFields f = w.Fields();
             f.spinState = 2;
@@ -286,12 +300,12 @@ std::vector<std::vector<std::string>> SaveLoadChain(const BuildRow &b, const std
             w.Set(f);
         }
         text = w.world.ScenarioText();
-        saves.push_back(ModuleLines(text, "LV"));
+        saves.push_back(VesselLines(text, "LV"));
     }
     for (int round = 0; round < 2; ++round) {
         VehicleWorld w(b, text);
         text = w.world.ScenarioText();
-        saves.push_back(ModuleLines(text, "LV"));
+        saves.push_back(VesselLines(text, "LV"));
     }
     return saves;
 }
@@ -314,6 +328,8 @@ TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
                 ASSERT_EQ(saves.size(), 3u);
                 EXPECT_FALSE(saves[2].empty());
                 EXPECT_EQ(saves[1], saves[2]);
+                // No line is too long for the host to read back.
+                for (const std::string &line : saves[0]) EXPECT_LE(line.size(), 255u) << line;
                 // The spin phase is saved at four places, so only the first differs there.
                 if (!spin) {
                     EXPECT_EQ(saves[0], saves[1]);
