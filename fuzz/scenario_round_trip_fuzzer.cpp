@@ -1,12 +1,13 @@
-// Scenario files read back as they were saved: a scenario that loads is saved, and the saved text
-// loaded into a new world and saved again, twice. The second save may differ from the first only in
-// the last digit a value was saved with (a value saved with fewer digits than it holds is rounded
-// once, and what depends on it follows), the third must equal the second. Modules and the host rely
-// on this for load, save, load chains: no value drifts, no line is lost or split.
+// Scenario files read back as they were saved, in flight: a scenario that loads flies a few frames with
+// keys to its focus vessel (separations, spin-up, autopilot) and is saved; the saved text is loaded into
+// a new world and saved again, twice. Modules and the host rely on this for load, save, load chains: no
+// value drifts, no line is lost or split, every tank and thruster level comes back where it was.
 //
-// Thruster levels are left out: the host sets them by index before clbkPostCreation, and a restore that
-// deletes thrusters (a launch vehicle restored in a later stage) shifts the indices they were saved
-// with. Only the attitude thrusters' levels are lost so, and their autopilot sets them every frame.
+// The first two saves may differ only in the last digit a value was saved with: a value saved with
+// fewer digits than it holds is rounded once, and what the restore derives from it follows. One value
+// is derived from the place itself: the restore raises a target inclination below the latitude to the
+// latitude, so a vessel that flew towards a pole may come back with a higher one. The third save must
+// equal the second.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,33 @@
 
 namespace {
 
-// The saved text of a scenario text, or false with the loader's error when it does not load.
-bool SavedText(const std::string &scenario, std::string &saved, std::string &error) {
+constexpr int kFrames = 10;
+constexpr double kFrameLength = 0.5;  // s
+// Keys a frame may bring, the first none: chosen per frame from a hash of the input.
+const char *const kKeys[] = {"", "", "V", "N", "J", "G", "E", "SUBTRACT", "Shift+G", "B", "K"};
+constexpr unsigned kKeyCount = sizeof kKeys / sizeof kKeys[0];
+
+uint64_t Hash(const uint8_t *data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+// The scenario loaded into a new world, optionally flown, and saved; false with the loader's error
+// when it does not load.
+bool SavedText(const std::string &scenario, uint64_t keys, bool fly, std::string &saved, std::string &error) {
     fuzz::ScratchFile file("Scenarios", ".scn", reinterpret_cast<const uint8_t *>(scenario.data()),
                            scenario.size());
     vhost::HostWorld world(fuzz::Settings());
     if (!world.LoadScenario(file.Path(), error)) return false;
+    for (int frame = 0; fly && frame < kFrames; ++frame) {
+        DWORD key = 0;
+        bool shift = false, ctrl = false;
+        const char *name = kKeys[keys % kKeyCount];
+        keys /= kKeyCount;
+        if (*name && vhost::HostWorld::ParseKey(name, key, shift, ctrl)) world.SendKey(key, shift, ctrl);
+        world.Step(kFrameLength);
+    }
     saved = world.ScenarioText();
     return true;
 }
@@ -43,28 +65,36 @@ bool LastDigitUnit(const std::string &word, double &unit) {
     return true;
 }
 
-// The words of a saved text without its thruster-level lines.
-std::vector<std::string> Words(const std::string &text) {
+struct Word {
+    std::string text;
+    bool inclination;  // the first value of a vehicle's "SOPR" line
+};
+
+std::vector<Word> Words(const std::string &text) {
     std::istringstream lines(text);
-    std::vector<std::string> words;
+    std::vector<Word> words;
     std::string line, w;
     while (std::getline(lines, line)) {
         std::istringstream in(line);
-        if (!(in >> w) || w == "THLEVEL") continue;
-        do words.push_back(w);
-        while (in >> w);
+        bool first = true, sopr = false;
+        while (in >> w) {
+            words.push_back({w, sopr});
+            sopr = first && w == "SOPR";
+            first = false;
+        }
     }
     return words;
 }
 
 bool SameUpToLastDigits(const std::string &a, const std::string &b) {
-    const std::vector<std::string> wa = Words(a), wb = Words(b);
+    const std::vector<Word> wa = Words(a), wb = Words(b);
     if (wa.size() != wb.size()) return false;
     for (size_t i = 0; i < wa.size(); ++i) {
-        if (wa[i] == wb[i]) continue;
+        if (wa[i].text == wb[i].text) continue;
         double unit = 0;
-        if (!LastDigitUnit(wa[i], unit)) return false;
-        const double x = std::strtod(wa[i].c_str(), nullptr), y = std::strtod(wb[i].c_str(), nullptr);
+        if (!LastDigitUnit(wa[i].text, unit)) return false;
+        const double x = std::strtod(wa[i].text.c_str(), nullptr), y = std::strtod(wb[i].text.c_str(), nullptr);
+        if (wa[i].inclination && std::fabs(y) >= std::fabs(x)) continue;
         if (!(std::fabs(x - y) <= unit * 1.000001)) return false;
     }
     return true;
@@ -79,10 +109,11 @@ bool SameUpToLastDigits(const std::string &a, const std::string &b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string first, second, third, error;
-    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), first, error)) return 0;
-    if (!SavedText(first, second, error)) Fail("a saved scenario does not load", first, "loader: " + error);
+    const uint64_t keys = Hash(data, size);
+    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), keys, true, first, error)) return 0;
+    if (!SavedText(first, 0, false, second, error)) Fail("a saved scenario does not load", first, "loader: " + error);
     if (!SameUpToLastDigits(first, second)) Fail("a value changed beyond its last digit", first, second);
-    if (!SavedText(second, third, error)) Fail("a saved scenario does not load", second, "loader: " + error);
-    if (Words(second) != Words(third)) Fail("a value changed in a second round", second, third);
+    if (!SavedText(second, 0, false, third, error)) Fail("a saved scenario does not load", second, "loader: " + error);
+    if (second != third) Fail("a value changed in a second round", second, third);
     return 0;
 }
