@@ -130,7 +130,7 @@ void LaunchVehicle::RemoveShedMeshes() {
 // (group 1 first), so the remaining tanks keep the places they had when the flight was saved.
 void LaunchVehicle::RemoveSpentBoosterTanks() {
     int spent = 0;
-    if constexpr (kNineBoosters) {
+    if (kNineBoosters) {
         if (boosterGroupsSpent >= 1 && boosterGroupsSpent <= 3) spent = boosterGroupsSpent;
     } else {
         if (boosterGroupsSpent == 1) spent = 1;
