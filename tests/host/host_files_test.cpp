@@ -127,7 +127,9 @@ TEST(HostFiles, OnlyRegularFilesInsideTheRootAreReadOrLoaded) {
     for (const ClassCase &c : classes) {
         OBJHANDLE h = w->CreateVessel("V" + std::to_string(n++), c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0)));
         EXPECT_EQ(h != nullptr, *c.expected == '\0') << c.className;
-        if (*c.expected) EXPECT_NE(LastError(*w).find(c.expected), std::string::npos) << c.className << ": " << LastError(*w);
+        if (*c.expected) {
+            EXPECT_NE(LastError(*w).find(c.expected), std::string::npos) << c.className << ": " << LastError(*w);
+        }
     }
 
     MESHHANDLE ok = oapiLoadMeshGlobal("T/ok");

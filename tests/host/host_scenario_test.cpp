@@ -151,7 +151,9 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
         for (const vhost::Event &e : EventsOf(*w, "log")) found += "\n" + e.text;
         EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         // A refused scenario leaves no vessel behind.
-        if (!c.loads) EXPECT_EQ(oapiGetVesselCount(), 0u) << c.name;
+        if (!c.loads) {
+            EXPECT_EQ(oapiGetVesselCount(), 0u) << c.name;
+        }
     }
     auto w = MakeWorld();
     std::string error;
