@@ -231,6 +231,23 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
     EXPECT_EQ(VehicleWorld(kBuilds[5]).Fields().cutoffAltitude, 196000.0);
 }
 
+// The attitude rate cap is not saved: a flight restored past its roll programme steers on with the cap
+// of 2 deg/s it had, one restored before with the 5 deg/s it starts with.
+TEST(PostCreation, RateCapFollowsTheRestoredAscentPhase) {
+    const double deg = 0.017453292519943295;
+    const struct {
+        const char *sost;
+        double cap;  // deg/s
+    } cases[] = {{"SOST 0 1 0 0 0", 5}, {"SOST 0 1 1 0 0", 5}, {"SOST 0 1 2 0 0", 2}, {"SOST 0 1 4 0 0", 2},
+                 {"SOST 1 0 6 1 1", 2}, {"SOST 1 0 0 0 0", 5}};
+    for (const BuildRow &b : {kBuilds[1], kBuilds[10]}) {
+        for (const auto &c : cases) {
+            VehicleWorld w(b, VehicleScenario(Cls(b), {c.sost}));
+            EXPECT_EQ(w.Fields().maxAttitudeRate, c.cap * deg) << b.module << " " << c.sost;
+        }
+    }
+}
+
 TEST(PostCreation, SoundWithAndWithoutThePlugIn) {
     for (const BuildRow &b : kBuilds) {
         SCOPED_TRACE(b.module);
