@@ -1,32 +1,29 @@
-// The same flight twice gives the same world to the last bit: the default scenario from the pad to
-// orbit, shed parts and their random-free and seeded behaviour included.
+// The same flight in two runner processes at once gives the same world, record and timeline to the last
+// byte: the default scenario from the pad to orbit, shed parts and their seeded behaviour included.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "HostWorld.h"
+#include "flight_process.h"
 
 namespace {
 
-constexpr double kDt = 0.1;        // s, frame
-constexpr double kUntil = 600.0;   // s, the upper stage has cut off by then
-
-// The world's whole state (every vessel's record and the event log) after the flight.
-std::string FlyDefault() {
-    vhost::HostSettings settings;
-    settings.root = VIREO_HOST_ROOT;
-    vhost::HostWorld world(settings);
-    std::string error;
-    EXPECT_TRUE(world.LoadScenario("Scenarios/Default.scn", error)) << error;
-    world.RunUntil(kUntil, kDt);
-    return world.ToJson();
-}
-
-TEST(Determinism, TwoFlightsOfTheDefaultScenarioEndInTheSameWorld) {
-    const std::string first = FlyDefault();
-    const std::string second = FlyDefault();
-    ASSERT_GT(first.size(), 1000u);
-    EXPECT_TRUE(first == second) << "the two flights differ";
+TEST(Determinism, TwoRunnersFlyingTheDefaultScenarioEndInTheSameWorld) {
+    e2e::ScratchDir dir;
+    const char *const kOutputs[] = {"world.json", "record.csv", "timeline"};
+    auto file = [&](int runner, const char *output) { return dir.File(std::to_string(runner) + "_" + output); };
+    pid_t runners[2];
+    for (int i = 0; i < 2; ++i) {
+        runners[i] = e2e::StartFlight({"--dump", file(i, "world.json"), "--record", file(i, "record.csv"), "Default"},
+                                      file(i, "timeline"));
+        ASSERT_GT(runners[i], 0);
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(e2e::WaitFlight(runners[i]), 0) << e2e::ReadFile(file(i, "timeline"));
+    for (const char *output : kOutputs) {
+        const std::string first = e2e::ReadFile(file(0, output));
+        ASSERT_GT(first.size(), 1000u) << output;
+        EXPECT_TRUE(first == e2e::ReadFile(file(1, output))) << "the two runners' " << output << " differ";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The flight runner as a process of its own, and a scratch directory that goes away with the test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Starts the runner with the given arguments, its timeline and errors into outFile. The pid, or -1.
+pid_t StartFlight(const std::vector<std::string> &args, const std::string &outFile);
+// The exit code of a started runner; -1 when it did not exit normally.
+int WaitFlight(pid_t pid);
+// Starts the runner and waits for it.
+int RunFlight(const std::vector<std::string> &args, const std::string &outFile);
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string &path);
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace e2e
