@@ -37,7 +37,7 @@ double AxisCommand(double error, double rate, double alpha, double dt, double ra
     if (dt > kFineTimeConstant) wmax = std::min(wmax, std::fabs(error) / dt);
     const double target = error > 0 ? -wmax : wmax;
     double u = (target - rate) / (alpha * dt);
-    const double degrees = error * guidance::kDegPerRad;
+    const double degrees = error * DEG;
     if (degrees > -1 && degrees < 1) u = (-error - rate) / std::max(dt, kFineTimeConstant) / alpha;
     if (u > 1) u = 1;
     if (u < -1) u = -1;

@@ -4,7 +4,6 @@
 namespace {
 
 constexpr const char *kBoosterClass = "Vireo2/vireo2_srb";
-constexpr double kDegToRad = 0.017453292519943295;
 
 // A shed booster of the three- and four-booster shapes: name, release velocity (m/s, vessel frame) and
 // tumble (rad/s). The values are fixed, not derived from an azimuth.
@@ -80,7 +79,7 @@ void LaunchVehicle::ShedBoosterGroup(int group) {
     if (kNineBoosters) {
         const GroupBooster(&boosters)[3] = kGroupBoosters[group - 1];
         for (const GroupBooster &b : boosters) {
-            const MATRIX3 r = AxisRotationMatrix(_V(0, 0, 1), AzimuthDeg(b.meshOffset) * kDegToRad);
+            const MATRIX3 r = AxisRotationMatrix(_V(0, 0, 1), AzimuthDeg(b.meshOffset) * RAD);
             const VECTOR3 release = mul(r, BoosterOffset1);
             CreateShedVessel(b.name, kBoosterClass, &release, mul(r, _V(10, 0, 0)), SpinRule::ADD,
                              mul(r, _V(0, -1.2, 0)), true);

@@ -1,4 +1,4 @@
-// Reference body and angle factors of the guidance, and the measurements that the first-stage
+// Reference body of the guidance, and the measurements that the first-stage
 // closed-loop law and the upper-stage law both take from the host.
 #pragma once
 
@@ -10,10 +10,8 @@ namespace guidance {
 
 constexpr double kBodyRadius = 6371010.0;         // m, reference body of the guidance
 constexpr double kMu = 398600439968871.2;         // m^3/s^2, its gravitational parameter
-constexpr double kRadPerDeg = 0.017453292519943295;
-constexpr double kDegPerRad = 57.29577951308232;
 // rad/s, the attitude laws' cap on the pitch and yaw rate once the roll programme is over
-constexpr double kRateCapAfterRoll = 2 * kRadPerDeg;
+constexpr double kRateCapAfterRoll = 2 * RAD;
 
 // Speed (m/s) relative to the body the vessel flies over.
 inline double SpeedOverBody(const VESSEL &v) {

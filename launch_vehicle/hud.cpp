@@ -11,7 +11,6 @@ namespace {
 constexpr DWORD kWhite = 0xFFFFFF;
 constexpr DWORD kGreen = 0x66FF66;
 constexpr DWORD kAutopilotColour = 0x66FFFF;
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kScalePerPixel = 0.00130208;  // rows are laid out for a display 768 pixels high
 constexpr double kWideAspect = 0.7284;         // H/W below this: the column moves right and up
 
@@ -74,7 +73,7 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
         hud.Line(kWhite, 232, "3rd Stage dV %0.2f m/s", deltaV);
     }
     const int k = 248 - LowerRowShift();  // row of the inclination line
-    hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", targetInclination * kDegPerRad);
+    hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", targetInclination * DEG);
     hud.Line(kWhite, k + 16, "K = Enter Orbit Apogee: %dkm", static_cast<int>(apogeeAltitude / 1000));
     hud.Line(kWhite, k + 32, "M = Enter Orbit Perigee: %dkm", static_cast<int>(perigeeAltitude / 1000));
     if (firstStageAutopilotOn != 0 || upperStageAutopilotOn != 0) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kMinOrbitAltitudeKm = 160;              // km, lowest perigee or apogee a box takes
 constexpr double kPayloadReleaseSpeed = 0.3;             // m/s
-constexpr double kDegPerRad = 57.29577951308232;
 
 // The vessel that has the focus when the user confirms a box: the text goes to it, not necessarily
 // to the vehicle that opened the box.
@@ -52,7 +51,7 @@ bool InclinationInputClbk(void *, char *str, void *) {
     double longitude, latitude, radius;
     if (!focus || !oapiGetEquPos(focus, &longitude, &latitude, &radius)) return false;
     // An orbit cannot be inclined less than the latitude it is launched from.
-    if (std::fabs(latitude * kDegPerRad) > std::fabs(degrees)) return false;
+    if (std::fabs(latitude * DEG) > std::fabs(degrees)) return false;
     return SendNumber(KEY_INPUT_INCLINATION, degrees);
 }
 

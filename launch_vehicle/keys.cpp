@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr int kInputBoxLength = 50;  // characters visible in an input box
 
 // Taken keys whose entry is cleared so that nothing reading the same key state sees them held.
@@ -91,7 +90,7 @@ int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *kstate) {
     if (!ReadNumber(text, value)) return 1;
     // Bounded like a value read from the scenario, so the saved line holds it and reads it back.
     if (key == KEY_INPUT_INCLINATION) {
-        targetInclination = BoundScenarioReal(value * kRadPerDeg);
+        targetInclination = BoundScenarioReal(value * RAD);
         return 1;
     }
     // Whichever altitude is entered, the lower of the pair stays the perigee.

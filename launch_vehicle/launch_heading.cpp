@@ -50,7 +50,7 @@ double LaunchVehicle::ComputeLaunchHeading() {
     const double d = std::asin(q);
     // Zero counts as north-going.
     const double sign = inclination < 0 ? -1.0 : 1.0;
-    const double azimuth = d + (1 - sign) * (90 * guidance::kRadPerDeg - d);
+    const double azimuth = d + (1 - sign) * (90 * RAD - d);
 
     const double s = TargetInsertionSpeed();
     const double h = std::atan2(s * std::sin(azimuth) - vEast, s * std::cos(azimuth) - vNorth);

@@ -18,7 +18,7 @@ constexpr double kHoldBurnTime = 2.0;       // s of burn left below which the no
 }  // namespace
 
 void LaunchVehicle::UpdatePitchProgram() {
-    const double deg = guidance::kRadPerDeg;
+    const double deg = RAD;
     double target = (-0.25 * std::cos(targetInclination)) * deg +
                     ((cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg + kConfig.pitchBaseAngle * deg;
     if (target > kPitchCap * deg) target = kPitchCap * deg;

@@ -153,7 +153,7 @@ void LaunchVehicle::SetHull() {
     SetRotDrag(_V(0.5, 0.5, 0.1));
     SetTouchdownPoints(_V(0, -5, -30), _V(-5, 3, -30), _V(5, 3, -30));
     SetCameraOffset(Vec(kConfig.cameraOffset));
-    SetCameraRotationRange(3.141592653589793, 3.141592653589793, 1.2566370614359172, 1.2566370614359172);
+    SetCameraRotationRange(PI, PI, 0.4 * PI, 0.4 * PI);
 }
 
 void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
 constexpr double kBaseDrag = 0.11;
 // Every airfoil using these functions is created with this aspect ratio.
 constexpr double kAspectRatio = 0.16;
@@ -21,13 +19,13 @@ struct TableStep {
 };
 
 TableStep MakeTableStep() {
-    const double step = 22.5 * kDegToRad;
+    const double step = 22.5 * RAD;
     return {step, 1.0 / step};
 }
 
 // Angles beyond either end extend the end segment linearly: the fraction uses the limited index.
 double TableLift(double aoa, const TableStep &s) {
-    const double x = (aoa + kPi) * s.inverse;
+    const double x = (aoa + PI) * s.inverse;
     int i = static_cast<int>(x);
     if (i > 15) i = 15;
     if (i < 0) i = 0;

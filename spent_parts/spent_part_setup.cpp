@@ -2,8 +2,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kCameraUpDown = 1.2566370614359172;  // rad, 0.4 pi
+constexpr double kCameraUpDown = 0.4 * PI;  // rad
 constexpr double kAirfoilAspectRatio = 0.16;          // the ratio the airfoil functions assume
 constexpr WORD kMeshVisibility = MESHVIS_ALWAYS;      // 3
 
@@ -19,7 +18,7 @@ void SetUpHull(VESSEL &vessel, const SpentPartSpec &part) {
                  part.dragCoefficients[3]);
     vessel.SetRotDrag(part.rotDrag);
     vessel.SetCameraOffset(part.cameraOffset);
-    vessel.SetCameraRotationRange(kPi, kPi, kCameraUpDown, kCameraUpDown);
+    vessel.SetCameraRotationRange(PI, PI, kCameraUpDown, kCameraUpDown);
     const UINT mesh = vessel.AddMesh(part.mesh);
     vessel.SetMeshVisibilityMode(mesh, kMeshVisibility);
 }

@@ -34,7 +34,7 @@ constexpr const char *kStateKey = "ANMS";
 
 // Groups of the second-stage mesh that the spin table turns; the host keeps the pointer.
 UINT kSpinGroups[3] = {0, 2, 3};
-constexpr float kFullTurn = static_cast<float>(360.0 * 0.017453292519943295);  // rad
+constexpr float kFullTurn = static_cast<float>(360.0 * RAD);  // rad
 
 }  // namespace
 

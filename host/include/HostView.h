@@ -141,11 +141,14 @@ struct HudText {
     std::string text;
 };
 
+// Whether a vessel stands on the surface or flies (the API's status 1 and 0).
+enum class FlightStatus { Free, Landed };
+
 struct VesselView {
     std::string name;
     std::string className;
     std::string module;   // empty for a plain vessel
-    int status = 0;       // 0 free flight, 1 landed
+    FlightStatus status = FlightStatus::Free;
     double mass = 0;      // kg
     HullRecord hull;
     VECTOR3 rpos{};       // m, relative to the body, global frame

@@ -31,7 +31,7 @@ bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachme
     point.otherPoint = &childPoint;
     childPoint.other = &parent;
     childPoint.otherPoint = &point;
-    child.state.status = 0;
+    child.state.status = FlightStatus::Free;
     PlaceChildren(parent);
     w.Log("attached", &child, "to " + parent.name + " at " + point.rec.id);
     return true;
@@ -47,7 +47,7 @@ bool Detach(World &w, Vessel &parent, Attachment &point, double vel) {
     point.otherPoint = nullptr;
     VECTOR3 dir = length(point.rec.dir) > 0 ? unit(point.rec.dir) : point.rec.dir;
     child.state.rvel += mul(parent.state.R, dir) * vel;
-    child.state.status = 0;
+    child.state.status = FlightStatus::Free;
     w.Log("detached", &child, "from " + parent.name + " at " + point.rec.id);
     return true;
 }

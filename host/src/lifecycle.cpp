@@ -116,7 +116,7 @@ void FinishCreation(World &w, Vessel &v) {
 std::string DescribeStatus(const Vessel &v) {
     const VesselState &s = v.state;
     std::string text = "class " + v.className + (v.module.empty() ? "" : " module " + v.module);
-    if (s.status == 1)
+    if (s.status == FlightStatus::Landed)
         return text + Format(" landed lng %.6f lat %.6f heading %.3f", s.longitude * DEG, s.latitude * DEG,
                              s.heading * DEG);
     return text + Format(" free rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y, s.rpos.z,

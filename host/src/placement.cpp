@@ -23,7 +23,7 @@ void PlaceChildren(Vessel &v) {
         const AttachmentRecord &cp = a->otherPoint->rec;
         Placement p = PlaceChild(v.state.rpos, v.state.rvel, v.state.R, v.state.vrot, a->rec.pos, a->rec.dir,
                                  a->rec.rot, cp.pos, cp.dir, cp.rot);
-        c.state.status = 0;
+        c.state.status = FlightStatus::Free;
         c.state.rpos = p.rpos;
         c.state.rvel = p.rvel;
         c.state.R = p.R;
@@ -35,14 +35,14 @@ void PlaceChildren(Vessel &v) {
 void PlaceAll(World &w) {
     for (const auto &v : w.vessels) {
         if (v->parentPoint()) continue;
-        if (v->state.status == 1) PlaceLanded(*v, w.Mjd());
+        if (v->state.status == FlightStatus::Landed) PlaceLanded(*v, w.Mjd());
         PlaceChildren(*v);
     }
 }
 
 void SetLandedPlace(Vessel &v, double lng, double lat, double heading) {
     VesselState &s = v.state;
-    s.status = 1;
+    s.status = FlightStatus::Landed;
     s.longitude = lng;
     s.latitude = lat;
     s.heading = heading;

@@ -69,8 +69,6 @@ T *BySerial(const std::vector<std::unique_ptr<T>> &list, int serial) {
     return nullptr;
 }
 
-double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
-
 }  // namespace
 
 bool ParseHostLine(World &w, const char *line, HostLines &h) {
@@ -149,7 +147,7 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
         s.headingDeg = h.headingDeg;
         PlaceLanded(v, w.Mjd());
     } else {
-        s.status = 0;
+        s.status = FlightStatus::Free;
         if (h.hasRpos) s.rpos = h.rpos;
         if (h.hasRvel) s.rvel = h.rvel;
         if (h.hasVrot) s.vrot = h.vrot;
@@ -176,7 +174,7 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
     const VesselState s = FiniteState(v);  // a save never holds nan or inf
     auto line = [&out](const std::string &key, const std::string &value) { out.text += "  " + key + " " + value + "\n"; };
     auto vec = [](const VECTOR3 &x) { return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z); };
-    if (s.status == 1) {
+    if (s.status == FlightStatus::Landed) {
         line("STATUS", "Landed Earth");
         line("POS", FormatShort(s.longitudeDeg) + " " + FormatShort(s.latitudeDeg));
         line("HEADING", FormatShort(s.headingDeg));

@@ -32,8 +32,8 @@ void FillStatus(const World &, const Vessel &v, VESSELSTATUS &s) {
     s.eng_main = Level(v, THGROUP_MAIN) - Level(v, THGROUP_RETRO);
     s.eng_hovr = Level(v, THGROUP_HOVER);
     s.rbody = BodyHandle();
-    s.status = st.status;
-    if (st.status == 1) s.vdata[0] = _V(st.longitude, st.latitude, st.heading);
+    s.status = st.status == FlightStatus::Landed ? 1 : 0;
+    if (st.status == FlightStatus::Landed) s.vdata[0] = _V(st.longitude, st.latitude, st.heading);
 }
 
 void ApplyStatus(World &w, Vessel &v, const VESSELSTATUS &s) {
@@ -42,7 +42,7 @@ void ApplyStatus(World &w, Vessel &v, const VESSELSTATUS &s) {
         SetLandedPlace(v, s.vdata[0].x, s.vdata[0].y, s.vdata[0].z);
         PlaceLanded(v, w.Mjd());
     } else {
-        st.status = 0;
+        st.status = FlightStatus::Free;
         st.rpos = s.rpos;
         st.rvel = s.rvel;
         st.vrot = s.vrot;
@@ -51,7 +51,7 @@ void ApplyStatus(World &w, Vessel &v, const VESSELSTATUS &s) {
         st.R = RotationFromAngles(s.arot);
         st.arotR = st.R;
     }
-    if (v.defaultTank) v.defaultTank->rec.mass = v.defaultTank->rec.maxMass * (s.fuel < 0 ? 0 : (s.fuel > 1 ? 1 : s.fuel));
+    if (v.defaultTank) v.defaultTank->rec.mass = v.defaultTank->rec.maxMass * Clamp01(s.fuel);
     if (s.eng_main >= 0) {
         SetLevel(v, THGROUP_MAIN, s.eng_main);
         SetLevel(v, THGROUP_RETRO, 0);

@@ -112,7 +112,7 @@ void VESSEL::ShiftCG(const VECTOR3 &shift) {
     // In flight the vessel's reference moves with its centre of gravity. During its creation the
     // position given or loaded from a scenario already is the centre of gravity's: a shift there only
     // sets the geometry up, or every save and load would move the vessel by it.
-    if (v->state.status == 0 && !v->inSetup) v->state.rpos += mul(v->state.R, shift);
+    if (v->state.status == FlightStatus::Free && !v->inSetup) v->state.rpos += mul(v->state.R, shift);
 }
 
 void VESSEL::SetCameraOffset(const VECTOR3 &co) {

@@ -21,8 +21,6 @@ Tank *FindTank(Vessel *v, PROPELLANT_HANDLE h) { return v && h ? Own(v->tanks, h
 Thruster *FindThruster(Vessel *v, THRUSTER_HANDLE h) { return v && h ? Own(v->thrusters, h) : nullptr; }
 Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? Own(v->groups, h) : nullptr; }
 
-double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
-
 // Removes a thruster from every group, drops its flames and streams, then frees it.
 void RemoveThruster(Vessel *v, Thruster *t) {
     for (auto &g : v->groups) g->members.erase(std::remove(g->members.begin(), g->members.end(), t), g->members.end());

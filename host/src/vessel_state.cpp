@@ -53,9 +53,9 @@ void VESSEL::DefSetState(const VESSELSTATUS *status) {
     if (w && v && status) ApplyStatus(*w, *v, *status);
 }
 
-int VESSEL::GetFlightStatus() const { return St(this).state.status == 1 ? 1 : 0; }
+int VESSEL::GetFlightStatus() const { return St(this).state.status == FlightStatus::Landed ? 1 : 0; }
 
-bool VESSEL::GroundContact() const { return St(this).state.status == 1; }
+bool VESSEL::GroundContact() const { return St(this).state.status == FlightStatus::Landed; }
 
 double VESSEL::GetMass() const { return St(this).Mass(); }
 
@@ -85,7 +85,7 @@ void VESSEL::GetAngularVel(VECTOR3 &avel) const { avel = St(this).state.vrot; }
 
 void VESSEL::SetAngularVel(const VECTOR3 &avel) {
     if (Vessel *v = Rec(this))
-        if (v->state.status == 0) v->state.vrot = avel;
+        if (v->state.status == FlightStatus::Free) v->state.vrot = avel;
 }
 
 void VESSEL::GetRotationMatrix(MATRIX3 &R) const { R = St(this).state.R; }

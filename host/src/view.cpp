@@ -44,7 +44,7 @@ VesselView MakeView(const World &w, const Vessel &v) {
     out.vrot = v.state.vrot;
     double rad = 0;
     EquatorialPosition(v.state.rpos, BodyRotationAngle(w.Mjd()), out.longitude, out.latitude, rad);
-    out.heading = v.state.status == 1 ? v.state.heading : 0.0;
+    out.heading = v.state.status == FlightStatus::Landed ? v.state.heading : 0.0;
     out.meshes = v.meshes;
     for (const auto &t : v.tanks) out.propellant.push_back(t->rec);
     for (const auto &t : v.thrusters) {

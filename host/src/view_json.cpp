@@ -35,7 +35,7 @@ Json VesselJson(const VesselView &v) {
     o["name"] = Str(v.name);
     o["class"] = Str(v.className);
     o["module"] = Str(v.module);
-    o["status"] = v.status == 1 ? "landed" : "free";
+    o["status"] = v.status == FlightStatus::Landed ? "landed" : "free";
     o["mass"] = v.mass;
     o["empty_mass"] = v.hull.emptyMass;
     o["rpos"] = Vec(v.rpos);

@@ -41,7 +41,7 @@ double Group::Level() const {
 }
 
 void Group::SetLevel(double level) {
-    for (Thruster *t : members) t->rec.level = level < 0 ? 0 : (level > 1 ? 1 : level);
+    for (Thruster *t : members) t->rec.level = Clamp01(level);
 }
 
 Attachment *Vessel::parentPoint() const {

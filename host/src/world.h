@@ -21,6 +21,9 @@ namespace vhost {
 struct Vessel;
 struct ModuleLib;
 
+// A level or fraction held within 0 and 1 (a NaN stays NaN).
+inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+
 // Tanks and thrusters carry the number of their creation on their vessel, never reused: the scenario's
 // PRPLEVEL and THLEVEL lines name them by it, so deletions in flight shift nothing on reload.
 struct Tank {
@@ -79,7 +82,7 @@ struct Animation {
 // Kinematic state. Free vessels: rpos, rvel, R and vrot are the state. Landed vessels: the place is
 // the state; rpos, rvel, R and vrot follow from it and the body's rotation.
 struct VesselState {
-    int status = 0;          // 0 free flight, 1 landed
+    FlightStatus status = FlightStatus::Free;
     VECTOR3 rpos{};          // m, relative to the body centre, global axes
     VECTOR3 rvel{};          // m/s, relative to the body centre, global axes
     MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);  // vessel frame -> global frame

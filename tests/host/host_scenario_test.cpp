@@ -90,7 +90,7 @@ TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     EXPECT_EQ(f.thrusters[1].level, 0.7);
     EXPECT_EQ(f.navmodes, std::vector<int>{1});
     vhost::VesselView pad = w->View("Pad");
-    EXPECT_EQ(pad.status, 1);
+    EXPECT_EQ(pad.status, vhost::FlightStatus::Landed);
     EXPECT_NEAR(pad.longitude, -80.604 * RAD, 1e-9);
     EXPECT_EQ(pad.attachments[0].attached, "Child");
     vhost::VesselView child = w->View("Child");

@@ -127,7 +127,7 @@ TEST(PadState, OtherLinesGoToTheHostAndASavedPadReadsBack) {
     auto w = MakeWorld();
     Load(*w, PadScene{"", "", "  UMB 2 1 3 0.6\n  TOWER 1 0.5 0 0\n  TIMR 1 42.25\n  NOSUCHKEY 1\n"});
     EXPECT_EQ(UnknownLineLogs(*w), 1);
-    EXPECT_EQ(w->View(kPad).status, 1);
+    EXPECT_EQ(w->View(kPad).status, vhost::FlightStatus::Landed);
     const std::string text = w->ScenarioText();
     const Saved first = SavedState(*w);
 

@@ -123,7 +123,7 @@ TEST(RealModules, BurntOutBoostersBecomeSpentBoosterVesselsInTheDump) {
         const vhost::VesselView v = world.View(name);
         EXPECT_EQ(v.className, "Vireo2/vireo2_srb");
         EXPECT_EQ(v.module, "vireo2_gem");
-        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.status, vhost::FlightStatus::Free);
     }
 }
 

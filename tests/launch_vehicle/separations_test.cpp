@@ -52,7 +52,7 @@ void ExpectShed(const VehicleWorld &w, const Before &before, const ShedWant &wan
     ASSERT_TRUE(w.world.Has(want.name));
     const vhost::VesselView part = w.world.View(want.name);
     EXPECT_EQ(part.className, want.className);
-    EXPECT_EQ(part.status, 0);
+    EXPECT_EQ(part.status, vhost::FlightStatus::Free);
     const VECTOR3 offset = tmul(before.R, part.rpos - before.view.rpos);
     ExpectNear(offset, want.atVehicle ? _V(0, 0, 0) : want.release, 1e-6, "release point");
     ExpectNear(tmul(before.R, part.rvel - before.view.rvel), want.dv, 1e-6, "velocity increment");

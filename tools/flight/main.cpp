@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kBodyRadius = 6371010.0;  // m, the host's reference body
 
 // Everything the runner writes is UTF-8; names and texts come from modules and files as bytes.
 std::string U(const std::string &bytes) { return vhost::Utf8Text(bytes); }
@@ -69,9 +68,10 @@ void PrintOrbits() {
         ELEMENTS el;
         ORBITPARAM prm;
         if (!v->GetElements(v->GetSurfaceRef(), el, &prm, 0, FRAME_EQU) || el.e >= 1.0) continue;
-        if (prm.PeD <= kBodyRadius) continue;  // not in orbit: the orbit meets the ground
+        const double radius = oapiGetSize(v->GetSurfaceRef());  // m
+        if (prm.PeD <= radius) continue;  // not in orbit: the orbit meets the ground
         std::printf("orbit %s: apoapsis %.3f km, periapsis %.3f km, inclination %.3f deg\n", U(v->GetName()).c_str(),
-                    (prm.ApD - kBodyRadius) / 1000.0, (prm.PeD - kBodyRadius) / 1000.0, el.i * DEG);
+                    (prm.ApD - radius) / 1000.0, (prm.PeD - radius) / 1000.0, el.i * DEG);
     }
 }
 

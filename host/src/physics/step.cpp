@@ -91,12 +91,12 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     double mass = StepMass(m0, v.Mass());
     VECTOR3 force = thrust.force + aero.lift + aero.drag;  // N, vessel frame
 
-    if (s.status == 1) {
+    if (s.status == FlightStatus::Landed) {
         if (!LiftsOff(mul(s.R, force), mass, s.rpos)) {
             PlaceLanded(v, mjdEnd);
             return true;
         }
-        s.status = 0;  // leaves with the surface's motion it already has
+        s.status = FlightStatus::Free;  // leaves with the surface's motion it already has
     }
     VECTOR3 inertia = v.hull.pmi * mass;  // kg m^2
     VECTOR3 damping = RotationalDrag(s.vrot, v.hull.rotDrag, inertia, air.density, dt);
