@@ -1,0 +1,130 @@
+// How the host's costs grow with the number of vessels: loading a scenario of N plain vessels of a few
+// classes, tearing the world down, deleting the vessels one by one, and the frame step of N launch
+// vehicles in orbit (each with its module, thrusters and tanks). The items counted are vessels (for the
+// frame step, vessel-steps), so a linear cost shows as the same rate at every N.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HostWorld.h"
+
+namespace {
+
+constexpr double kMu = 398600439968871.2;  // m^3/s^2
+constexpr double kRadius = 6371010.0;      // m
+const char *const kPlainClasses[] = {"Physics/body", "Plain/ballast"};
+
+vhost::HostSettings Settings() {
+    vhost::HostSettings settings;
+    settings.root = VIREO_HOST_ROOT;
+    return settings;
+}
+
+// A circular orbit from 200 km up, the i-th of a spread around the equator and in inclination.
+VESSELSTATUS Orbit(int i) {
+    double r = kRadius + 200e3 + 10.0 * i, a = 0.01 * i, v = std::sqrt(kMu / r);
+    VESSELSTATUS s{};
+    s.rpos = _V(r * std::cos(a), 0, r * std::sin(a));
+    s.rvel = _V(-v * std::sin(a) * std::cos(0.001 * i), v * std::sin(0.001 * i), v * std::cos(a));
+    return s;
+}
+
+// A scenario of n plain vessels in orbit, classes in turn; a file of its own, gone with the object.
+class PlainScenario {
+public:
+    explicit PlainScenario(int n) : path_("/tmp/scale_bench_" + std::to_string(getpid()) + "_" +
+                                          std::to_string(n) + ".scn") {
+        std::ofstream out(path_);
+        out << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n";
+        for (int i = 0; i < n; ++i) {
+            const VESSELSTATUS s = Orbit(i);
+            out << "V" << i << ":" << kPlainClasses[i % 2] << "\n  STATUS Orbiting Earth\n  RPOS " << s.rpos.x
+                << " " << s.rpos.y << " " << s.rpos.z << "\n  RVEL " << s.rvel.x << " " << s.rvel.y << " "
+                << s.rvel.z << "\nEND\n";
+        }
+        out << "END_SHIPS\n";
+        if (!out) throw std::runtime_error("cannot write " + path_);
+    }
+    ~PlainScenario() { std::remove(path_.c_str()); }
+    const std::string &Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::unique_ptr<vhost::HostWorld> Load(const PlainScenario &scenario) {
+    auto world = std::make_unique<vhost::HostWorld>(Settings());
+    std::string error;
+    if (!world->LoadScenario(scenario.Path(), error)) throw std::runtime_error(error);
+    return world;
+}
+
+void BM_LoadScenario(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainScenario scenario(n);
+    std::unique_ptr<vhost::HostWorld> world;
+    for (auto _ : state) {
+        world = Load(scenario);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_TearDown(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainScenario scenario(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<vhost::HostWorld> world = Load(scenario);
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Every vessel deleted by its handle, in creation order.
+void BM_DeleteEach(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    PlainScenario scenario(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<vhost::HostWorld> world = Load(scenario);
+        std::vector<OBJHANDLE> handles;
+        for (int i = 0; i < n; ++i) handles.push_back(oapiGetVesselByName(("V" + std::to_string(i)).c_str()));
+        state.ResumeTiming();
+        for (OBJHANDLE h : handles) world->DeleteVessel(h);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Frames of n launch vehicles in orbit, their modules taking part.
+void BM_LaunchVehicleStep(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    vhost::HostWorld world(Settings());
+    for (int i = 0; i < n; ++i)
+        if (!world.CreateVessel("LV" + std::to_string(i), "vireo9_s37", Orbit(i)))
+            throw std::runtime_error("cannot create a launch vehicle");
+    world.Step(0.1);  // creation ends with the first frame
+    for (auto _ : state) world.Step(0.1);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_LoadScenario)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEach)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchVehicleStep)->Arg(10)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
