@@ -1,5 +1,7 @@
 #include "environment.h"
 
+#include <limits>
+
 #include "kinematics.h"
 #include "physics/propulsion.h"
 
@@ -7,7 +9,18 @@ namespace vhost {
 
 double Altitude(const Vessel &v) { return length(v.state.rpos) - kBodyRadius; }
 
-AtmosphereState AtmosphereAt(const Vessel &v) { return StandardAtmosphere(Altitude(v)); }
+AtmosphereState AtmosphereAt(const Vessel &v) {
+    // A module asks for the air's figures many times in one frame at the same altitude: the last
+    // answer is kept.
+    thread_local double lastAltitude = std::numeric_limits<double>::quiet_NaN();
+    thread_local AtmosphereState last{};
+    const double altitude = Altitude(v);
+    if (altitude != lastAltitude) {
+        last = StandardAtmosphere(altitude);
+        lastAltitude = altitude;
+    }
+    return last;
+}
 
 double ThrusterThrust(const Vessel &v, const Thruster &t) {
     if (!t.tank || t.tank->rec.mass <= 0) return 0.0;  // no propellant, no thrust

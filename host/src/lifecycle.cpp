@@ -71,8 +71,13 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
         error = "a vessel named \"" + other->name + "\" exists already";
         return nullptr;
     }
-    std::unique_ptr<ClassFile> cfg = LoadClassFile(w.settings.root, className, error);
-    if (!cfg) return nullptr;
+    auto cached = w.classFiles.find(className);
+    std::shared_ptr<const ClassFile> cfg = cached != w.classFiles.end() ? cached->second : nullptr;
+    if (!cfg) {
+        cfg = LoadClassFile(w.settings.root, className, error);
+        if (!cfg) return nullptr;
+        w.classFiles.emplace(className, cfg);
+    }
     ModuleLib *lib = nullptr;
     const std::string *module = cfg->Find("Module");
     if (module && !module->empty()) {
@@ -97,7 +102,7 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
         v->iface = iface;
         // A module sets its vessel up itself; a mesh added here would shift the indices it relies on.
         if (!lib) ApplyGenericItems(*iface, *cfg);
-        v->v2->clbkSetClassCaps(cfg.get());
+        v->v2->clbkSetClassCaps(const_cast<ClassFile *>(cfg.get()));
     }
     return v;
 }
@@ -123,27 +128,35 @@ std::string DescribeStatus(const Vessel &v) {
                          s.rvel.x, s.rvel.y, s.rvel.z);
 }
 
-void RequestDeletion(World &w, Vessel &v) {
+void MarkDying(World &w, Vessel &v) {
     if (v.dying) return;
     v.dying = true;
+    ++w.deletionRequests;
+    ++w.dyingCount;
+}
+
+void RequestDeletion(World &w, Vessel &v) {
+    MarkDying(w, v);
     if (w.callbackDepth == 0 && !w.inFrame) RunDeletions(w);
 }
 
 void RunDeletions(World &w) {
     // ovcExit runs inside a callback scope whose end would come back here: the outer loop finishes.
-    if (w.deleting) return;
+    if (w.deleting || w.dyingCount == 0) return;
     w.deleting = true;
-    for (;;) {
-        Vessel *victim = nullptr;
-        for (const auto &v : w.vessels)
-            if (v->dying) {
-                victim = v.get();
-                break;
-            }
-        if (!victim) break;
+    // The first dying vessel in creation order goes first. No vessel before the last one taken is
+    // dying unless a module asked for it meanwhile, so the search goes on from there unless it did.
+    size_t from = 0;
+    while (w.dyingCount > 0) {
+        size_t i = from;
+        while (i < w.vessels.size() && !w.vessels[i]->dying) ++i;
+        if (i == w.vessels.size()) break;
+        Vessel *victim = w.vessels[i].get();
+        const unsigned long requests = w.deletionRequests;
         DetachAll(w, *victim);
         w.Log("deleted", victim, "");
         Discard(w, victim);
+        from = w.deletionRequests == requests ? i : 0;
     }
     w.deleting = false;
 }

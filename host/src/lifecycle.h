@@ -36,6 +36,8 @@ void FinishCreation(World &w, Vessel &v);
 // Status text of the "created" event.
 std::string DescribeStatus(const Vessel &v);
 
+// Marks the vessel for deletion, nothing more.
+void MarkDying(World &w, Vessel &v);
 // Marks the vessel; it goes once no callback or frame is running.
 void RequestDeletion(World &w, Vessel &v);
 // Detaches, calls ovcExit and frees every marked vessel, in creation order.

@@ -63,9 +63,9 @@ void WritePairs(ScenarioOut &out, const std::string &key, const std::vector<std:
 }
 
 template <class T>
-T *BySerial(const std::vector<std::unique_ptr<T>> &list, int serial) {
-    for (const auto &p : list)
-        if (p->serial == serial) return p.get();
+T *BySerial(const RecordStore<T> &list, int serial) {
+    for (T *p : list)
+        if (p->serial == serial) return p;
     return nullptr;
 }
 

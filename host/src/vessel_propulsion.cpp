@@ -17,8 +17,8 @@ T *Own(const std::vector<std::unique_ptr<T>> &list, H h) {
     return nullptr;
 }
 
-Tank *FindTank(Vessel *v, PROPELLANT_HANDLE h) { return v && h ? Own(v->tanks, h) : nullptr; }
-Thruster *FindThruster(Vessel *v, THRUSTER_HANDLE h) { return v && h ? Own(v->thrusters, h) : nullptr; }
+Tank *FindTank(Vessel *v, PROPELLANT_HANDLE h) { return v && h ? v->tanks.Find(h) : nullptr; }
+Thruster *FindThruster(Vessel *v, THRUSTER_HANDLE h) { return v && h ? v->thrusters.Find(h) : nullptr; }
 Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? Own(v->groups, h) : nullptr; }
 
 // Removes a thruster from every group, drops its flames and streams, then frees it.
@@ -29,9 +29,7 @@ void RemoveThruster(Vessel *v, Thruster *t) {
                       v->exhausts.end());
     for (auto &s : v->streams)
         if (s->thruster == t) s->thruster = nullptr;
-    v->thrusters.erase(std::remove_if(v->thrusters.begin(), v->thrusters.end(),
-                                      [t](const std::unique_ptr<Thruster> &p) { return p.get() == t; }),
-                       v->thrusters.end());
+    v->thrusters.Remove(t);
 }
 
 void RemoveGroup(Vessel *v, Group *g, bool withThrusters) {
@@ -55,13 +53,11 @@ double GroupLevel(const Group *g) { return g ? g->Level() : 0.0; }
 PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, double efficiency) {
     Vessel *v = Rec(this);
     if (!v) return nullptr;
-    auto t = std::make_unique<Tank>();
-    t->rec.maxMass = maxmass;
-    t->rec.mass = mass < 0 ? maxmass : std::min(mass, maxmass);
-    t->rec.efficiency = efficiency;
-    t->serial = v->tanksCreated++;
-    v->tanks.push_back(std::move(t));
-    Tank *p = v->tanks.back().get();
+    Tank *p = v->tanks.Add();
+    p->rec.maxMass = maxmass;
+    p->rec.mass = mass < 0 ? maxmass : std::min(mass, maxmass);
+    p->rec.efficiency = efficiency;
+    p->serial = v->tanksCreated++;
     if (!v->defaultTank) v->defaultTank = p;
     return reinterpret_cast<PROPELLANT_HANDLE>(p);
 }
@@ -73,10 +69,8 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE &ph) {
     for (auto &th : v->thrusters)
         if (th->tank == t) th->tank = nullptr;
     if (v->defaultTank == t) v->defaultTank = nullptr;
-    v->tanks.erase(std::remove_if(v->tanks.begin(), v->tanks.end(),
-                                  [t](const std::unique_ptr<Tank> &p) { return p.get() == t; }),
-                   v->tanks.end());
-    if (v->defaultTank == nullptr && !v->tanks.empty()) v->defaultTank = v->tanks.front().get();
+    v->tanks.Remove(t);
+    if (v->defaultTank == nullptr && !v->tanks.empty()) v->defaultTank = v->tanks.front();
     ph = nullptr;
 }
 
@@ -93,7 +87,7 @@ DWORD VESSEL::GetPropellantCount() const {
 PROPELLANT_HANDLE VESSEL::GetPropellantHandleByIndex(DWORD idx) const {
     Vessel *v = Rec(this);
     if (!v || idx >= v->tanks.size()) return nullptr;
-    return reinterpret_cast<PROPELLANT_HANDLE>(v->tanks[idx].get());
+    return reinterpret_cast<PROPELLANT_HANDLE>(v->tanks[idx]);
 }
 
 double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
@@ -127,7 +121,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, d
                                        PROPELLANT_HANDLE hp, double isp0, double isp_ref, double p_ref) {
     Vessel *v = Rec(this);
     if (!v) return nullptr;
-    auto t = std::make_unique<Thruster>();
+    Thruster *t = v->thrusters.Add();
     t->rec.pos = pos;
     t->rec.dir = dir;
     t->rec.max0 = maxth0;
@@ -136,8 +130,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, d
     t->rec.pRef = p_ref;
     t->tank = FindTank(v, hp);
     t->serial = v->thrustersCreated++;
-    v->thrusters.push_back(std::move(t));
-    return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters.back().get());
+    return reinterpret_cast<THRUSTER_HANDLE>(t);
 }
 
 bool VESSEL::DelThruster(THRUSTER_HANDLE &th) {
@@ -157,7 +150,7 @@ DWORD VESSEL::GetThrusterCount() const {
 THRUSTER_HANDLE VESSEL::GetThrusterHandleByIndex(DWORD idx) const {
     Vessel *v = Rec(this);
     if (!v || idx >= v->thrusters.size()) return nullptr;
-    return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters[idx].get());
+    return reinterpret_cast<THRUSTER_HANDLE>(v->thrusters[idx]);
 }
 
 void VESSEL::SetThrusterResource(THRUSTER_HANDLE th, PROPELLANT_HANDLE ph) {

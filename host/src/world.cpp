@@ -1,7 +1,5 @@
 #include "world.h"
 
-#include <strings.h>
-
 #include <atomic>
 
 namespace vhost {
@@ -14,6 +12,14 @@ World *g_world = nullptr;
 // deleted vessel (or of a vessel of an earlier world) never resolves again.
 std::atomic<uint64_t> g_nextVesselId{16};
 constexpr uintptr_t kBodyHandleValue = 1;
+
+// The key of a name in the name index: names compare without regard to case (ASCII letters).
+std::string NameKey(const std::string &name) {
+    std::string key = name;
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
 
 }  // namespace
 
@@ -62,31 +68,25 @@ Group *Vessel::FindGroup(int type) const {
     return nullptr;
 }
 
-int Vessel::TankIndex(const Tank *t) const {
-    for (size_t i = 0; i < tanks.size(); ++i)
-        if (tanks[i].get() == t) return static_cast<int>(i);
-    return -1;
-}
+int Vessel::TankIndex(const Tank *t) const { return tanks.IndexOf(t); }
 
-int Vessel::ThrusterIndex(const Thruster *t) const {
-    for (size_t i = 0; i < thrusters.size(); ++i)
-        if (thrusters[i].get() == t) return static_cast<int>(i);
-    return -1;
-}
+int Vessel::ThrusterIndex(const Thruster *t) const { return thrusters.IndexOf(t); }
 
 World::World(const Settings &s) : settings(s) {}
 
 World::~World() = default;
 
-Vessel *World::Find(OBJHANDLE h) const {
-    auto it = byId_.find(reinterpret_cast<uintptr_t>(h));
-    return it == byId_.end() ? nullptr : it->second;
+Vessel *World::FindId(uint64_t id) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return nullptr;
+    lastId_ = id;
+    last_ = it->second;
+    return last_;
 }
 
 Vessel *World::FindByName(const std::string &name) const {
-    for (const auto &v : vessels)
-        if (v->name.size() == name.size() && strcasecmp(v->name.c_str(), name.c_str()) == 0) return v.get();
-    return nullptr;
+    auto it = byName_.find(NameKey(name));
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 OBJHANDLE World::HandleOf(const Vessel *v) {
@@ -109,12 +109,16 @@ Vessel *World::NewVessel(const std::string &name, const std::string &className) 
     v->className = className;
     Vessel *p = v.get();
     byId_[p->id] = p;
+    byName_.emplace(NameKey(p->name), p);
     vessels.push_back(std::move(v));
     return p;
 }
 
 void World::FreeVessel(Vessel *v) {
     byId_.erase(v->id);
+    if (auto it = byName_.find(NameKey(v->name)); it != byName_.end() && it->second == v) byName_.erase(it);
+    if (lastId_ == v->id) lastId_ = 0;
+    if (v->dying) --dyingCount;
     if (focus == v->id) focus = 0;
     for (auto it = vessels.begin(); it != vessels.end(); ++it) {
         if (it->get() == v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "HostView.h"
 #include "Orbitersdk.h"
+#include "record_store.h"
 
 class VESSEL2;
 class VESSEL3;
@@ -20,6 +22,7 @@ namespace vhost {
 
 struct Vessel;
 struct ModuleLib;
+struct ClassFile;
 
 // A level or fraction held within 0 and 1 (a NaN stays NaN).
 inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
@@ -116,9 +119,9 @@ struct Vessel {
     HullRecord hull;
     CameraRecord camera;
     std::vector<MeshRecord> meshes;
-    std::vector<std::unique_ptr<Tank>> tanks;
+    RecordStore<Tank> tanks;
     Tank *defaultTank = nullptr;
-    std::vector<std::unique_ptr<Thruster>> thrusters;
+    RecordStore<Thruster> thrusters;
     std::vector<std::unique_ptr<Group>> groups;
     std::vector<std::unique_ptr<Exhaust>> exhausts;
     std::vector<std::unique_ptr<Stream>> streams;
@@ -167,7 +170,9 @@ public:
     uint64_t clockTicks = 0;
     double simStep = 0;         // s, the step of the running frame
     double mjd0 = 51544.5;      // date at simTime 0, days
-    std::vector<std::unique_ptr<Vessel>> vessels;  // creation order
+    // Creation order. Deletions mostly take the oldest (a world torn down goes front to back): a
+    // deque gives those up without moving the rest.
+    std::deque<std::unique_ptr<Vessel>> vessels;
     uint64_t focus = 0;
     std::vector<Event> events;
     std::unique_ptr<InputBox> inputBox;
@@ -175,9 +180,17 @@ public:
     int callbackDepth = 0;      // > 0 while a frame or a module callback runs
     bool inFrame = false;
     bool deleting = false;      // deferred deletions are running
+    unsigned long deletionRequests = 0;  // counts requests, so a deletion run sees those made meanwhile
+    size_t dyingCount = 0;      // vessels whose deletion was requested and has not run yet
     std::string description;    // of the loaded scenario, written back on save
+    // Class files by class name, each read once for the world's life.
+    std::unordered_map<std::string, std::shared_ptr<const ClassFile>> classFiles;
 
-    Vessel *Find(OBJHANDLE h) const;
+    // Modules ask about the same vessel many times in a row: the last answer is kept.
+    Vessel *Find(OBJHANDLE h) const {
+        const uint64_t id = reinterpret_cast<uintptr_t>(h);
+        return id == lastId_ && id != 0 ? last_ : FindId(id);
+    }
     // Names compare without regard to case (ASCII letters).
     Vessel *FindByName(const std::string &name) const;
     static OBJHANDLE HandleOf(const Vessel *v);
@@ -194,7 +207,11 @@ public:
     void FreeVessel(Vessel *v);
 
 private:
+    Vessel *FindId(uint64_t id) const;
     std::unordered_map<uint64_t, Vessel *> byId_;
+    mutable uint64_t lastId_ = 0;
+    mutable Vessel *last_ = nullptr;
+    std::unordered_map<std::string, Vessel *> byName_;
 };
 
 // The one world the free host functions act on; null when none exists.

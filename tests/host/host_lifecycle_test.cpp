@@ -84,7 +84,9 @@ TEST(HostLifecycle, DeletionWaitsForTheRunningCallbackAndLeavesAStaleHandle) {
     EXPECT_EQ(EventsOf(*w, "deleted").size(), 1u);
     // A handle of the same slot is never reused: a new vessel gets a new handle.
     OBJHANDLE c = w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 20, 0), _V(0, 0, 7500)));
+    ASSERT_NE(c, nullptr) << "the name is free again";
     EXPECT_NE(c, a);
+    EXPECT_EQ(oapiGetVesselByName("A"), c);
     EXPECT_EQ(oapiGetVesselInterface(a), nullptr);
     EXPECT_FALSE(oapiDeleteVessel(a));
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "host_test_support.h"
 
@@ -65,6 +68,59 @@ TEST(HostRecords, DeletingAGroupWithItsThrustersRemovesThemFromEveryGroup) {
     EXPECT_TRUE(view.exhausts.empty()) << "the flame went with its thruster";
     EXPECT_EQ(view.thrusters[1].max0, 4000.0);
     EXPECT_FALSE(v->DelThrusterGroup(THGROUP_ATT_PITCHUP));
+}
+
+// Handles stay with their records: kept after a removal they answer nothing, never a record made
+// later, and a vessel answers nothing for another vessel's handles.
+TEST(HostRecords, HandlesOfRemovedThrustersAndTanksNeverReachOtherRecords) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *other =
+        oapiGetVesselInterface(w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
+    constexpr int kCount = 40;  // more than a vessel is likely to have
+    std::vector<THRUSTER_HANDLE> th;
+    std::vector<PROPELLANT_HANDLE> tanks;
+    for (int i = 0; i < kCount; ++i) {
+        tanks.push_back(v->CreatePropellantResource(10.0 * (i + 1)));
+        th.push_back(v->CreateThruster(_V(i, 0, 0), _V(0, 0, 1), 100.0 * (i + 1), tanks.back()));
+    }
+    const std::vector<int> removed = {0, 9, 17, kCount - 1};
+    for (int i : removed) {
+        THRUSTER_HANDLE h = th[i];
+        PROPELLANT_HANDLE p = tanks[i];
+        ASSERT_TRUE(v->DelThruster(h));
+        v->DelPropellantResource(p);
+    }
+    THRUSTER_HANDLE later = v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 7.0);
+    PROPELLANT_HANDLE laterTank = v->CreatePropellantResource(3.0);
+    EXPECT_EQ(v->GetThrusterCount(), static_cast<DWORD>(kCount - removed.size() + 1));
+    EXPECT_EQ(v->GetPropellantCount(), static_cast<DWORD>(kCount - removed.size() + 1));
+    for (int i : removed) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v->GetThrusterMax0(th[i]), 0.0);
+        EXPECT_EQ(v->GetPropellantMaxMass(tanks[i]), 0.0);
+        THRUSTER_HANDLE h = th[i];
+        EXPECT_FALSE(v->DelThruster(h));
+    }
+    DWORD index = 0;
+    for (int i = 0; i < kCount; ++i) {
+        if (std::find(removed.begin(), removed.end(), i) != removed.end()) continue;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v->GetThrusterMax0(th[i]), 100.0 * (i + 1));
+        EXPECT_EQ(v->GetThrusterResource(th[i]), tanks[i]);
+        EXPECT_EQ(v->GetPropellantMaxMass(tanks[i]), 10.0 * (i + 1));
+        EXPECT_EQ(v->GetThrusterHandleByIndex(index), th[i]) << "creation order";
+        EXPECT_EQ(v->GetPropellantHandleByIndex(index), tanks[i]);
+        ++index;
+        EXPECT_EQ(other->GetThrusterMax0(th[i]), 0.0);
+        EXPECT_EQ(other->GetPropellantMaxMass(tanks[i]), 0.0);
+    }
+    EXPECT_EQ(v->GetThrusterHandleByIndex(index), later);
+    EXPECT_EQ(v->GetThrusterMax0(later), 7.0);
+    EXPECT_EQ(v->GetPropellantMaxMass(laterTank), 3.0);
+    // An address inside a record is no handle.
+    auto inside = reinterpret_cast<THRUSTER_HANDLE>(reinterpret_cast<char *>(th[1]) + sizeof(double));
+    EXPECT_EQ(v->GetThrusterMax0(inside), 0.0);
 }
 
 TEST(HostRecords, JsonDumpListsEveryVesselWithItsRecords) {

@@ -1,0 +1,93 @@
+// A vessel's records of one kind (thrusters, tanks) in blocks of contiguous storage: the records of a
+// vessel lie together, and a record never moves, because its address is the handle a module holds.
+// A removed record's place is not used again, so a handle kept after removal never resolves to a
+// record made later. Reads like a list of pointers in creation order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace vhost {
+
+template <class T>
+class RecordStore {
+public:
+    RecordStore() = default;
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+    ~RecordStore() {
+        for (T *p : order_) p->~T();
+    }
+
+    // A new record at the end of the order.
+    T *Add() {
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+            const size_t capacity = blocks_.empty() ? kFirstBlock : 2 * blocks_.back().capacity;
+            blocks_.push_back(Block{std::make_unique<Slot[]>(capacity), capacity, 0});
+        }
+        Block &b = blocks_.back();
+        T *p = new (&b.slots[b.used++]) T();
+        order_.push_back(p);
+        return p;
+    }
+
+    // Removes a record of this store.
+    void Remove(T *p) {
+        for (auto it = order_.begin(); it != order_.end(); ++it)
+            if (*it == p) {
+                order_.erase(it);
+                p->~T();
+                ++removed_;
+                return;
+            }
+    }
+
+    // The record a handle stands for, or null when the handle names no live record of this store.
+    T *Find(const void *h) const {
+        const auto q = reinterpret_cast<std::uintptr_t>(h);
+        for (const Block &b : blocks_) {
+            const auto first = reinterpret_cast<std::uintptr_t>(b.slots.get());
+            if (q < first || q >= first + b.used * sizeof(Slot)) continue;
+            if ((q - first) % sizeof(Slot) != 0) return nullptr;
+            T *p = std::launder(reinterpret_cast<T *>(&b.slots[(q - first) / sizeof(Slot)]));
+            return Live(p) ? p : nullptr;
+        }
+        return nullptr;
+    }
+
+    int IndexOf(const T *p) const {
+        for (size_t i = 0; i < order_.size(); ++i)
+            if (order_[i] == p) return static_cast<int>(i);
+        return -1;
+    }
+
+    size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    T *operator[](size_t i) const { return order_[i]; }
+    T *front() const { return order_.front(); }
+    typename std::vector<T *>::const_iterator begin() const { return order_.begin(); }
+    typename std::vector<T *>::const_iterator end() const { return order_.end(); }
+
+private:
+    static constexpr size_t kFirstBlock = 8;
+    struct Slot {
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    struct Block {
+        std::unique_ptr<Slot[]> slots;
+        size_t capacity;
+        size_t used;
+    };
+
+    // Removed records are rare: a live one is in the order.
+    bool Live(const T *p) const { return removed_ == 0 || IndexOf(p) >= 0; }
+
+    std::vector<Block> blocks_;
+    std::vector<T *> order_;
+    size_t removed_ = 0;
+};
+
+}  // namespace vhost
