@@ -43,34 +43,12 @@ private:
     THRUSTER_HANDLE smokeThrusterA;  // the same, position A, smoke
     ATTACHMENTHANDLE attachmentA;    // child attachment point "PDA" of position A
     ATTACHMENTHANDLE attachmentB;    // child attachment point "PDB" of position B
-    union {                          // animation ids, walked by Motion index
-        UINT animations[MOTION_COUNT];
-        struct {
-            UINT umbilicalAnimA;  // umbilical arm of position A
-            UINT towerAnimA;      // service tower of position A
-            UINT umbilicalAnimB;  // umbilical arm of position B
-            UINT towerAnimB;      // service tower of position B
-        };
-    };
-    union {  // animation states 0..1, walked by Motion index
-        double positions[MOTION_COUNT];
-        struct {
-            double umbilicalPosA;  // arm A: 0 at the vehicle, 1 swung away
-            double towerPosA;      // tower A: 0 in place, 1 moved back 110 m along -z
-            double umbilicalPosB;  // arm B
-            double towerPosB;      // tower B
-        };
-    };
-    double launchTimer;  // accumulated running time of the launch timer, s
-    union {              // MoveStatus values, walked by Motion index
-        int statuses[MOTION_COUNT];
-        struct {
-            int umbilicalStatusA;  // motion state of arm A
-            int towerStatusA;      // motion state of tower A
-            int umbilicalStatusB;  // motion state of arm B
-            int towerStatusB;      // motion state of tower B
-        };
-    };
+    // Per Motion: the arms and towers of positions A and B.
+    UINT animations[MOTION_COUNT];  // animation ids
+    double positions[MOTION_COUNT];  // animation states 0..1: an arm 0 at the vehicle, 1 swung away; a tower
+                                     // 0 in place, 1 moved back 110 m along -z
+    int statuses[MOTION_COUNT];      // MoveStatus values
+    double launchTimer;              // accumulated running time of the launch timer, s
     int lightsOff;           // 1: floodlights forced off (key K)
     int ventOff;             // 1: venting switched off (key V)
     int launchTimerRunning;  // 1: launchTimer counts

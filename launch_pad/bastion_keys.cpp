@@ -30,10 +30,10 @@ int bastion::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     if (kstate && KEYMOD_SHIFT(kstate)) {
         switch (key) {
         case OAPI_KEY_G:
-            Toggle(towerStatusB);
+            Toggle(statuses[TOWER_B]);
             return 1;
         case OAPI_KEY_B:
-            Toggle(umbilicalStatusB);
+            Toggle(statuses[UMBILICAL_B]);
             return 1;
         default:
             return 0;
@@ -42,10 +42,10 @@ int bastion::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
 
     switch (key) {
     case OAPI_KEY_G:
-        Toggle(towerStatusA);
+        Toggle(statuses[TOWER_A]);
         return 1;
     case OAPI_KEY_B:
-        Toggle(umbilicalStatusA);
+        Toggle(statuses[UMBILICAL_A]);
         return 1;
     case OAPI_KEY_K:
         Flip(lightsOff);

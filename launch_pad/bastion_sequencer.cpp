@@ -28,8 +28,8 @@ void bastion::clbkPreStep(double /*simt*/, double simdt, double /*mjd*/) {
     // B's handling sees in the same step.
     const OBJHANDLE vesselA = GetAttachmentStatus(attachmentA);
     const OBJHANDLE vesselB = GetAttachmentStatus(attachmentB);
-    HandlePosition(vesselA, attachmentA, ventThrusterA, smokeThrusterA, umbilicalStatusA);
-    HandlePosition(vesselB, attachmentB, ventThrusterB, smokeThrusterB, umbilicalStatusB);
+    HandlePosition(vesselA, attachmentA, ventThrusterA, smokeThrusterA, statuses[UMBILICAL_A]);
+    HandlePosition(vesselB, attachmentB, ventThrusterB, smokeThrusterB, statuses[UMBILICAL_B]);
 
     if (oapiGetTimeAcceleration() > kMaxEffectsTimeAccel) {
         SetThrusterLevel(smokeThrusterB, 0);

@@ -212,13 +212,13 @@ void bastion::DefineAnimations() {
                                                    _V(0, 0, -kTowerBRoofTravel_m));
     }
 
-    umbilicalAnimA = CreateAnimation(0);
-    AddAnimationComponent(umbilicalAnimA, 0.2, 1, armAComponent);
-    towerAnimA = CreateAnimation(0);
-    AddAnimationComponent(towerAnimA, 0, 1, towerAComponent);
-    umbilicalAnimB = CreateAnimation(0);
-    AddAnimationComponent(umbilicalAnimB, 0.2, 1, armBComponent);
-    towerAnimB = CreateAnimation(0);
-    AddAnimationComponent(towerAnimB, 0, 0.7, towerBComponent);
-    AddAnimationComponent(towerAnimB, 0.71, 1, towerBRoofComponent);
+    animations[UMBILICAL_A] = CreateAnimation(0);
+    AddAnimationComponent(animations[UMBILICAL_A], 0.2, 1, armAComponent);
+    animations[TOWER_A] = CreateAnimation(0);
+    AddAnimationComponent(animations[TOWER_A], 0, 1, towerAComponent);
+    animations[UMBILICAL_B] = CreateAnimation(0);
+    AddAnimationComponent(animations[UMBILICAL_B], 0.2, 1, armBComponent);
+    animations[TOWER_B] = CreateAnimation(0);
+    AddAnimationComponent(animations[TOWER_B], 0, 0.7, towerBComponent);
+    AddAnimationComponent(animations[TOWER_B], 0.71, 1, towerBRoofComponent);
 }

@@ -18,8 +18,16 @@ bool HasKey(const char *line, const char (&key)[N], const char *&rest) {
     return true;
 }
 
-void ReadPair(const char *text, int &statusA, double &posA, int &statusB, double &posB) {
-    ScenarioValues(text).Int(statusA).Real(posA).Int(statusB).Real(posB);
+// A line of two motions, a (position A) then b (position B): the status and position of each.
+void WritePair(FILEHANDLE scn, const char *key, const int *statuses, const double *positions, int a, int b) {
+    char text[kLineLength];
+    std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f", statuses[a], positions[a], statuses[b],
+                  positions[b]);
+    oapiWriteScenario_string(scn, key, text);
+}
+
+void ReadPair(const char *text, int *statuses, double *positions, int a, int b) {
+    ScenarioValues(text).Int(statuses[a]).Real(positions[a]).Int(statuses[b]).Real(positions[b]);
 }
 
 }  // namespace
@@ -27,12 +35,9 @@ void ReadPair(const char *text, int &statusA, double &posA, int &statusB, double
 void bastion::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
 
+    WritePair(scn, "UMB", statuses, positions, UMBILICAL_A, UMBILICAL_B);
+    WritePair(scn, "TOWER", statuses, positions, TOWER_A, TOWER_B);
     char text[kLineLength];
-    std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f", umbilicalStatusA, umbilicalPosA, umbilicalStatusB,
-                  umbilicalPosB);
-    oapiWriteScenario_string(scn, "UMB", text);
-    std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f", towerStatusA, towerPosA, towerStatusB, towerPosB);
-    oapiWriteScenario_string(scn, "TOWER", text);
     std::snprintf(text, sizeof text, "%d %0.4f", launchTimerRunning, launchTimer);
     oapiWriteScenario_string(scn, "TIMR", text);
 }
@@ -42,9 +47,9 @@ void bastion::clbkLoadStateEx(FILEHANDLE scn, void *status) {
     while (oapiReadScenario_nextline(scn, line)) {
         const char *rest = nullptr;
         if (HasKey(line, "UMB", rest)) {
-            ReadPair(rest, umbilicalStatusA, umbilicalPosA, umbilicalStatusB, umbilicalPosB);
+            ReadPair(rest, statuses, positions, UMBILICAL_A, UMBILICAL_B);
         } else if (HasKey(line, "TOWER", rest)) {
-            ReadPair(rest, towerStatusA, towerPosA, towerStatusB, towerPosB);
+            ReadPair(rest, statuses, positions, TOWER_A, TOWER_B);
         } else if (HasKey(line, "TIMR", rest)) {
             ScenarioValues(rest).Int(launchTimerRunning).Real(launchTimer);
         } else {

@@ -23,8 +23,10 @@ if [ ${#need[@]} -gt 0 ]; then
     fi
 fi
 
+# VIREO_WERROR=ON in the environment makes compiler warnings errors (CI sets it).
 build_preset() {
     local preset="$1"
     # Presets are read from the current directory: the scripts work from anywhere.
-    (cd "$ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$(nproc)")
+    (cd "$ROOT" && cmake --preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}" >/dev/null &&
+        cmake --build --preset "$preset" -j "$(nproc)")
 }

@@ -47,16 +47,18 @@ typedef struct AnimationComponentTag *ANIMATIONCOMPONENT_HANDLE;
 // ---------------------------------------------------------------------------------------------
 // Vectors and matrices
 
+// The named members share the array's storage (an anonymous struct, a language extension that every
+// compiler of the host's platforms accepts).
 union VECTOR3 {
     double data[3];
-    struct {
+    __extension__ struct {
         double x, y, z;
     };
 };
 
 union MATRIX3 {
     double data[9];
-    struct {
+    __extension__ struct {
         double m11, m12, m13, m21, m22, m23, m31, m32, m33;
     };
 };

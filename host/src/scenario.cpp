@@ -337,7 +337,7 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
     ScenarioDoc doc;
     if (!ParseDocument(w, in, path, doc, error)) return false;
     // Deletions requested by modules while the scenario loads wait until every vessel is complete.
-    CallbackScope scope(w);
+    CallbackScope loading(w);
     w.description = doc.description;
     if (doc.hasMjd) w.mjd0 = doc.mjd - w.simTime / 86400.0;
 

@@ -189,9 +189,9 @@ TEST(LaunchVehicleHud, KeyLinesFollowTheStage) {
         ASSERT_TRUE(w.Call("JettisonFairing"));
         hud = HostHud(w);
         EXPECT_EQ(Find(hud, "J = "), nullptr);  // no payload to release
-        for (const char *p : {"Sat1", "Sat2"}) {
+        for (const char *payload : {"Sat1", "Sat2"}) {
             ASSERT_EQ(w.world.SendKey(OAPI_KEY_P), 1);
-            ASSERT_TRUE(w.world.AnswerInputBox(p));
+            ASSERT_TRUE(w.world.AnswerInputBox(payload));
         }
         hud = HostHud(w);
         const vhost::HudText *j = Find(hud, "J = ");
