@@ -37,7 +37,10 @@ constexpr GroupBooster kGroupBoosters[3][3] = {
 };
 
 // Azimuth (deg) of the booster of mesh 4 + k: three passes of 0, 120, 240 degrees, each 40 further on.
-double AzimuthDeg(int k) { return (k % 3) * 120.0 + (k / 3) * 40.0; }
+double AzimuthDeg(int k) {
+    const int pass = k / 3;
+    return (k % 3) * 120.0 + pass * 40.0;
+}
 
 }  // namespace
 

@@ -31,6 +31,7 @@ public:
         char text[256];
         va_list args;
         va_start(args, format);
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start has just set args up.
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         skp_->SetTextColor(colour);

@@ -67,6 +67,8 @@ struct COLOUR4 {
     float r, g, b, a;
 };
 
+// _V and _M are the API's names, which modules use throughout.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 inline VECTOR3 _V(double x, double y, double z) {
     VECTOR3 v;
     v.x = x;
@@ -74,6 +76,7 @@ inline VECTOR3 _V(double x, double y, double z) {
     v.z = z;
     return v;
 }
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
                   double m32, double m33) {
     MATRIX3 m;

@@ -113,6 +113,12 @@ VECTOR3 AnglesFromRotation(const MATRIX3 &R) {
     return _V(std::atan2(-R.m23, R.m33), std::asin(sb), std::atan2(-R.m12, R.m11));
 }
 
+bool SameMatrix(const MATRIX3 &a, const MATRIX3 &b) {
+    for (int i = 0; i < 9; ++i)
+        if (a.data[i] != b.data[i]) return false;
+    return true;
+}
+
 MATRIX3 AttachmentRotation(const VECTOR3 &parentDir, const VECTOR3 &parentRot, const VECTOR3 &childDir,
                            const VECTOR3 &childRot) {
     MATRIX3 parent = Basis(-parentDir, parentRot);

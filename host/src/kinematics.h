@@ -56,6 +56,8 @@ double LandedHeading(const TOUCHDOWNVTX *points, int count, const MATRIX3 &vesse
 // Orientation angles (rad): R = Rx(a.x) Ry(a.y) Rz(a.z), vessel frame -> global frame.
 MATRIX3 RotationFromAngles(const VECTOR3 &arot);
 VECTOR3 AnglesFromRotation(const MATRIX3 &R);
+// Element by element equal (a matrix's bytes may differ where its values do not, as 0 and -0 do).
+bool SameMatrix(const MATRIX3 &a, const MATRIX3 &b);
 
 // Rotation of a child frame into its parent's frame so that the child's attachment direction is
 // opposite the parent's and the two rotation vectors are parallel.

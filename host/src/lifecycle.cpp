@@ -94,7 +94,11 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
         VESSEL *iface = lib ? lib->init(h, 1) : new PlainVessel(h, 1);
         if (!iface || !v->v2) {
             error = "module " + v->module + " gave no vessel object for class " + className;
-            if (iface && lib) lib->exit(iface);
+            if (iface && lib) {
+                lib->exit(iface);
+            } else {
+                delete static_cast<PlainVessel *>(iface);
+            }
             v->iface = nullptr;
             w.FreeVessel(v);
             return nullptr;

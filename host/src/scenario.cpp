@@ -182,7 +182,7 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
         line("STATUS", "Orbiting Earth");
         line("RPOS", vec(s.rpos));
         line("RVEL", vec(s.rvel));
-        bool same = std::memcmp(&s.R, &s.arotR, sizeof s.R) == 0;
+        const bool same = SameMatrix(s.R, s.arotR);
         line("AROT", vec(same ? s.arotDeg : AnglesFromRotation(s.R) * DEG));
         line("VROT", vec(s.vrot));
     }

@@ -26,7 +26,7 @@ void FillStatus(const World &, const Vessel &v, VESSELSTATUS &s) {
     s.rpos = st.rpos;
     s.rvel = st.rvel;
     s.vrot = st.vrot;
-    s.arot = std::memcmp(&st.R, &st.arotR, sizeof st.R) == 0 ? st.arot : AnglesFromRotation(st.R);
+    s.arot = SameMatrix(st.R, st.arotR) ? st.arot : AnglesFromRotation(st.R);
     s.fuel = v.defaultTank && v.defaultTank->rec.maxMass > 0 ? v.defaultTank->rec.mass / v.defaultTank->rec.maxMass
                                                               : 0.0;
     s.eng_main = Level(v, THGROUP_MAIN) - Level(v, THGROUP_RETRO);

@@ -90,6 +90,7 @@ std::string Format(const char *fmt, ...) {
     char buf[512];
     va_list ap;
     va_start(ap, fmt);
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start has just set ap up.
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     return buf;

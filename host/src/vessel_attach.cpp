@@ -106,7 +106,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMEN
     Vessel *c = w ? w->Find(child) : nullptr;
     Attachment *a = FindAttachment(v, attachment);
     Attachment *ca = FindAttachment(c, child_attachment);
-    if (!a || !ca) return false;
+    if (!w || !a || !ca) return false;
     return Attach(*w, *v, *a, *c, *ca);
 }
 
