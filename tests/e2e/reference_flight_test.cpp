@@ -87,6 +87,6 @@ TEST_P(ReferenceFlight, StaysWithinTheToleranceOfItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ReferenceFlight, ::testing::ValuesIn(Builds()),
-                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string> &param) { return param.param; });
 
 }  // namespace
