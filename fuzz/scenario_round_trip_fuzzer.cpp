@@ -6,8 +6,9 @@
 // The first two saves may differ only in the last digit a value was saved with: a value saved with
 // fewer digits than it holds is rounded once, and what the restore derives from it follows. One value
 // is derived from the place itself: the restore raises a target inclination below the latitude to the
-// latitude, so a vessel that flew towards a pole may come back with a higher one. The third save must
-// equal the second.
+// latitude, so a vessel that flew towards a pole may come back with a higher one. An attached vessel's
+// RPOS, RVEL, AROT and VROT are not read back: the load places it from its attachment, so only the
+// second and third saves compare them. The third save must equal the second.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,17 +69,34 @@ bool LastDigitUnit(const std::string &word, double &unit) {
 struct Word {
     std::string text;
     bool inclination;  // the first value of a vehicle's "SOPR" line
+    bool placed;       // a value of an attached vessel's RPOS, RVEL, AROT or VROT line
 };
 
 std::vector<Word> Words(const std::string &text) {
     std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
     std::vector<Word> words;
-    std::string line, w;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
+    std::string w;
+    bool attached = false;  // the vessel block being read holds an ATTACHED line
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::istringstream in(all[i]);
+        std::string key;
+        in >> key;
+        if (key.find(':') != std::string::npos) {
+            attached = false;
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                std::istringstream next(all[j]);
+                std::string k;
+                next >> k;
+                if (k == "END") break;
+                if (k == "ATTACHED") attached = true;
+            }
+        }
+        const bool placed = attached && (key == "RPOS" || key == "RVEL" || key == "AROT" || key == "VROT");
         bool first = true, sopr = false;
-        while (in >> w) {
-            words.push_back({w, sopr});
+        for (std::istringstream again(all[i]); again >> w;) {
+            words.push_back({w, sopr, placed && !first});
             sopr = first && w == "SOPR";
             first = false;
         }
@@ -90,7 +108,7 @@ bool SameUpToLastDigits(const std::string &a, const std::string &b) {
     const std::vector<Word> wa = Words(a), wb = Words(b);
     if (wa.size() != wb.size()) return false;
     for (size_t i = 0; i < wa.size(); ++i) {
-        if (wa[i].text == wb[i].text) continue;
+        if (wa[i].text == wb[i].text || wa[i].placed) continue;
         double unit = 0;
         if (!LastDigitUnit(wa[i].text, unit)) return false;
         const double x = std::strtod(wa[i].text.c_str(), nullptr), y = std::strtod(wb[i].text.c_str(), nullptr);
