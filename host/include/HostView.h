@@ -116,7 +116,7 @@ struct LightRecord {
 
 struct CameraRecord {
     VECTOR3 offset{};        // m
-    VECTOR3 direction{0, 0, 1};
+    VECTOR3 direction{{0, 0, 1}};
     double tilt = 0;         // rad
     double rangeLeft = 0, rangeRight = 0, rangeUp = 0, rangeDown = 0;  // rad
     int attachMode = -1;     // last oapiCameraAttach mode on this vessel, -1 never
@@ -125,8 +125,8 @@ struct CameraRecord {
 struct HullRecord {
     double size = 1;                 // mean radius, m
     double emptyMass = 0;            // kg
-    VECTOR3 pmi{1, 1, 1};            // principal moments of inertia per unit mass, m^2
-    VECTOR3 crossSections{1, 1, 1};  // m^2
+    VECTOR3 pmi{{1, 1, 1}};          // principal moments of inertia per unit mass, m^2
+    VECTOR3 crossSections{{1, 1, 1}};  // m^2
     double cwZPos = 0, cwZNeg = 0, cwX = 0, cwY = 0;  // drag coefficients
     VECTOR3 rotDrag{};               // rotational drag coefficients
     std::vector<TOUCHDOWNVTX> touchdown;
