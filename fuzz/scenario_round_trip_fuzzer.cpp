@@ -83,7 +83,8 @@ std::vector<Word> Words(const std::string &text) {
         std::istringstream in(all[i]);
         std::string key;
         in >> key;
-        if (key.find(':') != std::string::npos) {
+        // A vessel block opens with "name:class" at the start of a line (a name may hold blanks).
+        if (!all[i].empty() && all[i][0] != ' ' && all[i].find(':') != std::string::npos) {
             attached = false;
             for (size_t j = i + 1; j < all.size(); ++j) {
                 std::istringstream next(all[j]);
