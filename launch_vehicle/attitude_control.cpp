@@ -63,49 +63,50 @@ void ApplyAxis(VESSEL &v, double u, THGROUP_TYPE positive, THGROUP_TYPE negative
 void LaunchVehicle::RollControl() {
     DeactivateNavmode(1);
     // No estimate exists without the core's thrusters: the laws leave such a stage alone.
-    if (flightStage != FIRST_STAGE) return;
-    if (ascentPhase > GRAVITY_TURN) HorizonInvRot(_V(0, -1, 0), rollReference);
-    const VECTOR3 &r = rollReference;
+    if (state.flightStage != FIRST_STAGE) return;
+    if (state.ascentPhase > GRAVITY_TURN) HorizonInvRot(_V(0, -1, 0), work.rollReference);
+    const VECTOR3 &r = work.rollReference;
     const double error = std::atan2(r.x, -r.y);
     const double m = GetMass();
-    const double alpha = 2 * GetThrusterMax(firstStageAttitudeThrusters[0]) * kBankArm / (kRollInertia * m);
+    const double alpha =
+        2 * GetThrusterMax(setup.firstStageAttitudeThrusters[0]) * kBankArm / (kRollInertia * m);
     VECTOR3 w;
     GetAngularVel(w);
-    ApplyAxis(*this, AxisCommand(error, w.z, alpha, lastSimdt, kNoCap), THGROUP_ATT_BANKRIGHT,
+    ApplyAxis(*this, AxisCommand(error, w.z, alpha, work.lastSimdt, kNoCap), THGROUP_ATT_BANKRIGHT,
               THGROUP_ATT_BANKLEFT);
-    if (ascentPhase == ROLL_PROGRAM && error > -kRollEndError && error < kRollEndError) {
+    if (state.ascentPhase == ROLL_PROGRAM && error > -kRollEndError && error < kRollEndError) {
         VECTOR3 air = _V(0, 1, 0);
         GetHorizonAirspeedVector(air);
         if (air.y > kRollEndClimbSpeed) {
-            ascentPhase = PITCH_OVER;
-            maxAttitudeRate = guidance::kRateCapAfterRoll;
+            state.ascentPhase = PITCH_OVER;
+            work.maxAttitudeRate = guidance::kRateCapAfterRoll;
         }
     }
 }
 
 void LaunchVehicle::PitchYawControl() {
     DeactivateNavmode(1);
-    if (flightStage != FIRST_STAGE && flightStage != SECOND_STAGE) return;
-    const VECTOR3 &t = steerTargetLocal;
+    if (state.flightStage != FIRST_STAGE && state.flightStage != SECOND_STAGE) return;
+    const VECTOR3 &t = work.steerTargetLocal;
     const double pitchError = std::atan2(-t.y, t.z);
     const double yawError = std::atan2(t.x, t.z);
     const double m = GetMass();
     double alphaPitch, alphaYaw;
-    if (flightStage == FIRST_STAGE) {
-        const double f = GetThrusterMax(firstStageAttitudeThrusters[0]);
+    if (state.flightStage == FIRST_STAGE) {
+        const double f = GetThrusterMax(setup.firstStageAttitudeThrusters[0]);
         alphaPitch = alphaYaw = 2 * f * kFirstStageArm / (kFirstStageInertia * m);
-    } else if (attitudeSet == RCS_PAIRS) {
-        const double f = GetThrusterMax(rcsThrusters[0]);
+    } else if (work.attitudeSet == RCS_PAIRS) {
+        const double f = GetThrusterMax(setup.rcsThrusters[0]);
         alphaPitch = 2 * f * kRcsPitchArm / (kSecondStageInertia * m);
         alphaYaw = 2 * f * kRcsYawArm / (kSecondStageInertia * m);
     } else {
-        const double f = GetThrusterMax(engineAttitudeThrusters[0]);
+        const double f = GetThrusterMax(setup.engineAttitudeThrusters[0]);
         alphaPitch = alphaYaw = kEngineArm * f / (kSecondStageInertia * m);
     }
     VECTOR3 w;
     GetAngularVel(w);
-    const double uPitch = AxisCommand(pitchError, w.x, alphaPitch, lastSimdt, maxAttitudeRate);
-    const double uYaw = AxisCommand(yawError, w.y, alphaYaw, lastSimdt, maxAttitudeRate);
+    const double uPitch = AxisCommand(pitchError, w.x, alphaPitch, work.lastSimdt, work.maxAttitudeRate);
+    const double uYaw = AxisCommand(yawError, w.y, alphaYaw, work.lastSimdt, work.maxAttitudeRate);
     ApplyAxis(*this, uPitch, THGROUP_ATT_PITCHUP, THGROUP_ATT_PITCHDOWN);
     ApplyAxis(*this, uYaw, THGROUP_ATT_YAWLEFT, THGROUP_ATT_YAWRIGHT);
 }

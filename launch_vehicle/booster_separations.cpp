@@ -89,7 +89,7 @@ void LaunchVehicle::ShedBoosterGroup(int group) {
         }
         // Highest index first; the host keeps the other meshes' indices.
         for (int i = 2; i >= 0; --i) DelMesh(4 + boosters[i].meshOffset, false);
-        DelPropellantResource(boosterTanks[BoosterGroupElement(group)]);
+        DelPropellantResource(setup.boosterTanks[BoosterGroupElement(group)]);
         UpdateEmptyMass();
     }
 }
@@ -103,8 +103,8 @@ void LaunchVehicle::SeparateAllBoosters() {
                              shape[i].tumble, true);
         }
         for (int mesh = 3 + kConfig.boosterCount; mesh >= 4; --mesh) DelMesh(mesh, false);
-        boosterGroupsSpent = 1;
-        DelPropellantResource(boosterTanks[0]);
+        state.boosterGroupsSpent = 1;
+        DelPropellantResource(setup.boosterTanks[0]);
         UpdateEmptyMass();
     }
 }

@@ -57,10 +57,6 @@ struct LaunchVehicleConfig {
                                      // nine-booster builds use element 0 only
 };
 
-// Room for the most booster groups and stages of any build.
-constexpr int kMaxBoosterGroups = 3;
-constexpr int kMaxStages = 3;
-
 namespace build_table {
 
 // Per build, in the order of Build (the row comments name the build without its family word).

@@ -18,18 +18,23 @@ constexpr int kCountdownVolume = 200;
 
 void LaunchVehicle::FirstStageAutopilot() {
     // Only the whole stack: after a core dropped by key the stages above have no use for this step.
-    if (flightStage != FIRST_STAGE) return;
+    if (state.flightStage != FIRST_STAGE) return;
     ComputeLaunchHeading();
     UpdatePitchProgram();
     double level = GetThrusterGroupLevel(THGROUP_MAIN);
 
-    if (ascentPhase < CLOSED_LOOP) {
-        if (launchMode == UNSET) launchMode = GetAttachmentStatus(padAttachment) ? ON_PAD : FREE;
-        if (sequenceTimer == 0) SoundPlayVesselWave(soundId, kCountdownWave, 0, kCountdownVolume, 0);
-        sequenceTimer += lastSimdt;
-        const double t = sequenceTimer;
-        const double dt = lastSimdt;
-        const int mode = launchMode == ON_PAD ? 1 : 0;
+    if (state.ascentPhase < CLOSED_LOOP) {
+        if (work.launchMode == LaunchMode::UNSET) {
+            work.launchMode =
+                GetAttachmentStatus(setup.padAttachment) ? LaunchMode::ON_PAD : LaunchMode::FREE;
+        }
+        if (state.sequenceTimer == 0) {
+            SoundPlayVesselWave(work.soundId, kCountdownWave, 0, kCountdownVolume, 0);
+        }
+        state.sequenceTimer += work.lastSimdt;
+        const double t = state.sequenceTimer;
+        const double dt = work.lastSimdt;
+        const int mode = work.launchMode == LaunchMode::ON_PAD ? 1 : 0;
         const double up = kConfig.throttleUpTime[mode];
         const double down = kConfig.throttleDownTime[mode];
         if (t > up) {
@@ -40,29 +45,32 @@ void LaunchVehicle::FirstStageAutopilot() {
             if (level < kThrottleFloor) level = kThrottleFloor;
         } else if (t > kFullLevelTime) {
             level = 1;
-        } else if (t > kPadRiseTime && launchMode == ON_PAD) {
+        } else if (t > kPadRiseTime && work.launchMode == LaunchMode::ON_PAD) {
             level += kPadRiseRate * dt;
         } else {
             level = 0;
         }
     }
 
-    double cap = kAccelerationLimit / (GetThrusterMax(stageEngines[flightStage]) / GetMass());
+    double cap = kAccelerationLimit / (GetThrusterMax(setup.stageEngines[state.flightStage]) / GetMass());
     if (cap > 1) cap = 1;
     SetThrusterGroupLevel(THGROUP_MAIN, level <= cap ? level : cap);
 
-    if (GetAltitude() > kLiftoffAltitude && ascentPhase == PRE_LIFTOFF) ascentPhase = ROLL_PROGRAM;
-    if (ascentPhase >= ROLL_PROGRAM) RollControl();
-    if (ascentPhase == PITCH_OVER || ascentPhase == GRAVITY_TURN || ascentPhase == CLOSED_LOOP) {
+    if (GetAltitude() > kLiftoffAltitude && state.ascentPhase == PRE_LIFTOFF) {
+        state.ascentPhase = ROLL_PROGRAM;
+    }
+    if (state.ascentPhase >= ROLL_PROGRAM) RollControl();
+    if (state.ascentPhase == PITCH_OVER || state.ascentPhase == GRAVITY_TURN ||
+        state.ascentPhase == CLOSED_LOOP) {
         PitchYawControl();
     }
-    if (ascentPhase == CUTOFF) {
+    if (state.ascentPhase == CUTOFF) {
         ZeroAttitudeGroups();
         SetThrusterGroupLevel(THGROUP_MAIN, 0.0);
         ActivateNavmode(1);
-        ascentPhase = STAGED;
-        firstStageAutopilotOn = 0;
+        state.ascentPhase = STAGED;
+        state.firstStageAutopilotOn = false;
         JettisonFirstStage();
-        upperStageAutopilotOn = 1;
+        state.upperStageAutopilotOn = true;
     }
 }

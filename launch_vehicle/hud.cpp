@@ -52,43 +52,43 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
     if (!hps || !skp) return true;
     const HudColumn hud(skp, hps->W, hps->H);
 
-    if (payloadCount < 3) hud.Line(kGreen, 152, "P = Attach Payload");
+    if (work.payloadCount < 3) hud.Line(kGreen, 152, "P = Attach Payload");
     for (int slot = 0; slot < 3; ++slot) {
-        hud.Line(kWhite, 168 + 16 * slot, "Payload_%d: %s %dkg", slot + 1, payloadNames[slot],
-                 static_cast<int>(payloadMasses[slot]));
+        hud.Line(kWhite, 168 + 16 * slot, "Payload_%d: %s %dkg", slot + 1, work.payloadNames[slot],
+                 static_cast<int>(work.payloadMasses[slot]));
     }
-    if (flightStage == SECOND_STAGE) {
+    if (state.flightStage == SECOND_STAGE) {
         const double mass = GetMass();
-        const double propellant = GetPropellantMass(secondStageTank);
-        const double isp = GetThrusterIsp(stageEngines[SECOND_STAGE]);
+        const double propellant = GetPropellantMass(setup.secondStageTank);
+        const double isp = GetThrusterIsp(setup.stageEngines[SECOND_STAGE]);
         const double deltaV = isp * std::log(mass / (mass - propellant));
-        const double rcs = GetPropellantMass(rcsTank);  // kg
+        const double rcs = GetPropellantMass(setup.rcsTank);  // kg
         hud.Line(kWhite, 216, "2nd Stage dV %0.2fm/s : RCS Prop. %0.1fkg", deltaV, rcs);
     }
     if (kThreeStage) {
         const double dry = kConfig.thirdStageDryMass;
-        const double propellant = GetPropellantMass(thirdStageTank);
-        const double *m = payloadMasses;
-        const double deltaV = GetThrusterIsp(stageEngines[THIRD_STAGE]) *
+        const double propellant = GetPropellantMass(setup.thirdStageTank);
+        const double *m = work.payloadMasses;
+        const double deltaV = GetThrusterIsp(setup.stageEngines[THIRD_STAGE]) *
                               std::log((propellant + dry + m[0] + m[1] + m[2]) / (dry + m[0] + m[1] + m[2]));
         hud.Line(kWhite, 232, "3rd Stage dV %0.2f m/s", deltaV);
     }
     const int k = 248 - LowerRowShift();  // row of the inclination line
-    hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", targetInclination * DEG);
-    hud.Line(kWhite, k + 16, "K = Enter Orbit Apogee: %dkm", static_cast<int>(apogeeAltitude / 1000));
-    hud.Line(kWhite, k + 32, "M = Enter Orbit Perigee: %dkm", static_cast<int>(perigeeAltitude / 1000));
-    if (firstStageAutopilotOn != 0 || upperStageAutopilotOn != 0) {
+    hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", state.targetInclination * DEG);
+    hud.Line(kWhite, k + 16, "K = Enter Orbit Apogee: %dkm", static_cast<int>(state.apogeeAltitude / 1000));
+    hud.Line(kWhite, k + 32, "M = Enter Orbit Perigee: %dkm", static_cast<int>(state.perigeeAltitude / 1000));
+    if (state.firstStageAutopilotOn || state.upperStageAutopilotOn) {
         hud.Line(kAutopilotColour, k + 48, "V = Launch Autopilot Active");
     } else {
         hud.Line(kGreen, k + 48, "V = Start Launch Autopilot");
     }
-    if (flightStage == FIRST_STAGE) hud.Line(kGreen, k + 64, "N = Jettison 1st Stage");
-    if (kThreeStage && flightStage == SECOND_STAGE && fairingJettisoned == 1) {
+    if (state.flightStage == FIRST_STAGE) hud.Line(kGreen, k + 64, "N = Jettison 1st Stage");
+    if (kThreeStage && state.flightStage == SECOND_STAGE && state.fairingJettisoned) {
         hud.Line(kGreen, k + 64, "G = Spin-Up/Jettison 3rd Stage");
     }
-    if (fairingJettisoned == 0) {
+    if (!state.fairingJettisoned) {
         hud.Line(kGreen, k + 80, "J = Jettison Fairing");
-    } else if (payloadCount > 0) {
+    } else if (work.payloadCount > 0) {
         hud.Line(kGreen, k + 80, "J = Jettison Payload");
     }
     hud.Line(kGreen, k + 96, "E = Set View +Z/-Z");
@@ -96,7 +96,7 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
 }
 
 void LaunchVehicle::SetCameraView() {
-    SetCameraDefaultDirection(aftView == 1 ? _V(0, 0, -1) : _V(0, 0, 1), 0);
+    SetCameraDefaultDirection(work.aftView ? _V(0, 0, -1) : _V(0, 0, 1), 0);
     oapiCameraAttach(GetHandle(), 2);
 }
 

@@ -70,7 +70,7 @@ bool PayloadNameInputClbk(void *, char *str, void *) {
 
 int LaunchVehicle::AttachPayload(const char *text) {
     ATTACHMENTHANDLE slot = nullptr;
-    for (ATTACHMENTHANDLE point : payloadAttachments) {
+    for (ATTACHMENTHANDLE point : setup.payloadAttachments) {
         if (!GetAttachmentStatus(point)) {
             slot = point;
             break;
@@ -96,15 +96,15 @@ int LaunchVehicle::AttachPayload(const char *text) {
     if (!parentPoint) return 0;
 
     if (!AttachChild(handle, slot, parentPoint)) return 0;
-    ++payloadCount;
-    emptyMassValid = 0;  // the next pre-step counts the payload's mass and name
+    ++work.payloadCount;
+    work.emptyMassValid = false;  // the next pre-step counts the payload's mass and name
     return 1;
 }
 
 void LaunchVehicle::ReleasePayload() {
     // The outermost payload goes first.
     for (int slot = 2; slot >= 0; --slot) {
-        if (DetachChild(payloadAttachments[slot], kPayloadReleaseSpeed)) break;
+        if (DetachChild(setup.payloadAttachments[slot], kPayloadReleaseSpeed)) break;
     }
     UpdateEmptyMass();
 }

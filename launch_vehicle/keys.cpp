@@ -27,22 +27,22 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
 
     switch (key) {
     case OAPI_KEY_E:
-        if (aftView == 0 || aftView == 1) aftView = 1 - aftView;
+        work.aftView = !work.aftView;
         SetCameraView();
         return 1;
     case OAPI_KEY_P:
-        if (payloadCount < 3) OpenBox("Enter Payload Name", PayloadNameInputClbk);
+        if (work.payloadCount < 3) OpenBox("Enter Payload Name", PayloadNameInputClbk);
         return 1;
     case OAPI_KEY_G:
         if (!kThreeStage) return 0;
-        if (fairingJettisoned == 1 && flightStage == SECOND_STAGE && spinState == SPIN_IDLE) {
-            spinState = SPINNING_UP;  // the spin table's frame steps take it from here
+        if (state.fairingJettisoned && state.flightStage == SECOND_STAGE && state.spinState == SPIN_IDLE) {
+            state.spinState = SPINNING_UP;  // the spin table's frame steps take it from here
         }
         return 1;
     case OAPI_KEY_J:
-        if (fairingJettisoned == 0) {
+        if (!state.fairingJettisoned) {
             JettisonFairing();
-        } else if (fairingJettisoned == 1) {
+        } else {
             ReleasePayload();
         }
         return 1;
@@ -54,18 +54,18 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         OpenBox("Enter Equ.Inc\xB0(+North : -South)", InclinationInputClbk);
         return 1;
     case OAPI_KEY_V:
-        if (flightStage == FIRST_STAGE) {
-            upperStageAutopilotOn = 0;
-            firstStageAutopilotOn = firstStageAutopilotOn == 0 ? 1 : 0;
+        if (state.flightStage == FIRST_STAGE) {
+            state.upperStageAutopilotOn = false;
+            state.firstStageAutopilotOn = !state.firstStageAutopilotOn;
             ZeroAttitudeGroups();
-        } else if (flightStage == SECOND_STAGE) {
-            firstStageAutopilotOn = 0;
-            upperStageAutopilotOn = upperStageAutopilotOn == 0 ? 1 : 0;
+        } else if (state.flightStage == SECOND_STAGE) {
+            state.firstStageAutopilotOn = false;
+            state.upperStageAutopilotOn = !state.upperStageAutopilotOn;
             ZeroAttitudeGroups();
         }
         return 1;
     case OAPI_KEY_N:
-        if (flightStage == FIRST_STAGE) JettisonFirstStage();
+        if (state.flightStage == FIRST_STAGE) JettisonFirstStage();
         return 1;
     case OAPI_KEY_M:
         OpenBox("Enter Perigee Alt.> 160 (km)", PerigeeInputClbk);
@@ -90,24 +90,24 @@ int LaunchVehicle::ConsumePseudoKey(DWORD key, const char *kstate) {
     if (!ReadNumber(text, value)) return 1;
     // Bounded like a value read from the scenario, so the saved line holds it and reads it back.
     if (key == KEY_INPUT_INCLINATION) {
-        targetInclination = BoundScenarioReal(value * RAD);
+        state.targetInclination = BoundScenarioReal(value * RAD);
         return 1;
     }
     // Whichever altitude is entered, the lower of the pair stays the perigee.
     const double altitude = BoundScenarioReal(value * 1000);  // m
     if (key == KEY_INPUT_PERIGEE) {
-        if (value > apogeeAltitude / 1000) {
-            perigeeAltitude = apogeeAltitude;
-            apogeeAltitude = altitude;
+        if (value > state.apogeeAltitude / 1000) {
+            state.perigeeAltitude = state.apogeeAltitude;
+            state.apogeeAltitude = altitude;
         } else {
-            perigeeAltitude = altitude;
+            state.perigeeAltitude = altitude;
         }
     } else {
-        if (value < perigeeAltitude / 1000) {
-            apogeeAltitude = perigeeAltitude;
-            perigeeAltitude = altitude;
+        if (value < state.perigeeAltitude / 1000) {
+            state.apogeeAltitude = state.perigeeAltitude;
+            state.perigeeAltitude = altitude;
         } else {
-            apogeeAltitude = altitude;
+            state.apogeeAltitude = altitude;
         }
     }
     ApplyCutoffRule();

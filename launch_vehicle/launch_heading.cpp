@@ -15,9 +15,9 @@ constexpr double kBranchSpeed = 1.0;         // m/s of northward speed against t
 }  // namespace
 
 double LaunchVehicle::TargetInsertionSpeed() const {
-    if (upperStageAutopilotOn != 1) return std::sqrt(kFixedTargetSpeedSquared);
-    const double rp = perigeeAltitude + guidance::kBodyRadius;
-    const double a = (apogeeAltitude + perigeeAltitude + 2 * guidance::kBodyRadius) * 0.5;
+    if (!state.upperStageAutopilotOn) return std::sqrt(kFixedTargetSpeedSquared);
+    const double rp = state.perigeeAltitude + guidance::kBodyRadius;
+    const double a = (state.apogeeAltitude + state.perigeeAltitude + 2 * guidance::kBodyRadius) * 0.5;
     return std::sqrt(guidance::kMu * (2 / rp - 1 / a));
 }
 
@@ -25,7 +25,9 @@ double LaunchVehicle::ComputeLaunchHeading() {
     double longitude, latitude, radius;
     GetEquPos(longitude, latitude, radius);
     // Keeps the arcsine below in its domain; the stored value changes for good.
-    if (std::fabs(targetInclination) < std::fabs(latitude)) targetInclination = std::fabs(latitude);
+    if (std::fabs(state.targetInclination) < std::fabs(latitude)) {
+        state.targetInclination = std::fabs(latitude);
+    }
 
     VECTOR3 vel = _V(0, 0, 0), pos = _V(0, 0, 0), local, horizon;
     GetRelativeVel(GetSurfaceRef(), vel);
@@ -36,11 +38,11 @@ double LaunchVehicle::ComputeLaunchHeading() {
     const double vNorth = horizon.z;
 
     // A vehicle already moving against the chosen branch takes the other one, once well off the ground.
-    double inclination = targetInclination;
+    double inclination = state.targetInclination;
     if (GetAltitude(ALTMODE_GROUND) > kBranchAltitude &&
-        ((latitude > 0 && vNorth < -kBranchSpeed && targetInclination > 0) ||
-         (latitude < 0 && vNorth > kBranchSpeed && targetInclination < 0))) {
-        inclination = -targetInclination;
+        ((latitude > 0 && vNorth < -kBranchSpeed && state.targetInclination > 0) ||
+         (latitude < 0 && vNorth > kBranchSpeed && state.targetInclination < 0))) {
+        inclination = -state.targetInclination;
     }
 
     // Retrograde inclinations beyond 180 deg - |latitude| have no real azimuth: the nearest one is taken.
@@ -54,8 +56,8 @@ double LaunchVehicle::ComputeLaunchHeading() {
 
     const double s = TargetInsertionSpeed();
     const double h = std::atan2(s * std::sin(azimuth) - vEast, s * std::cos(azimuth) - vNorth);
-    headingAngle = h;
-    headingVector = _V(std::sin(h), 0, std::cos(h));
-    HorizonInvRot(headingVector, rollReference);
+    work.headingAngle = h;
+    work.headingVector = _V(std::sin(h), 0, std::cos(h));
+    HorizonInvRot(work.headingVector, work.rollReference);
     return h;
 }

@@ -14,26 +14,26 @@ constexpr int kPayloadNameLimit = 30;        // characters handed to the host fo
 void LaunchVehicle::UpdateEmptyMass() {
     double mass;
     if (kNineBoosters) {
-        const bool listed = boosterGroupsSpent >= 0 && boosterGroupsSpent <= 2;
-        mass = kConfig.emptyMassBase[listed ? boosterGroupsSpent : 3];
+        const bool listed = state.boosterGroupsSpent >= 0 && state.boosterGroupsSpent <= 2;
+        mass = kConfig.emptyMassBase[listed ? state.boosterGroupsSpent : 3];
     } else {
-        mass = kConfig.emptyMassBase[boosterGroupsSpent == 0 ? 0 : 3];
+        mass = kConfig.emptyMassBase[state.boosterGroupsSpent == 0 ? 0 : 3];
     }
-    if (flightStage == FIRST_STAGE) mass += kThreeStage ? kCoreMass + kSecondStageMass : kCoreMass;
-    if (kThreeStage && flightStage == SECOND_STAGE) mass += kSecondStageMass;
-    if (fairingJettisoned == 0) mass += fairingMass;
+    if (state.flightStage == FIRST_STAGE) mass += kThreeStage ? kCoreMass + kSecondStageMass : kCoreMass;
+    if (kThreeStage && state.flightStage == SECOND_STAGE) mass += kSecondStageMass;
+    if (!state.fairingJettisoned) mass += setup.fairingMass;
 
-    payloadCount = 0;
+    work.payloadCount = 0;
     for (int slot = 0; slot < 3; ++slot) {
-        OBJHANDLE payload = GetAttachmentStatus(payloadAttachments[slot]);
+        OBJHANDLE payload = GetAttachmentStatus(setup.payloadAttachments[slot]);
         if (payload) {
-            payloadMasses[slot] = oapiGetMass(payload);
-            mass += payloadMasses[slot];
-            oapiGetObjectName(payload, payloadNames[slot], kPayloadNameLimit);
-            ++payloadCount;
+            work.payloadMasses[slot] = oapiGetMass(payload);
+            mass += work.payloadMasses[slot];
+            oapiGetObjectName(payload, work.payloadNames[slot], kPayloadNameLimit);
+            ++work.payloadCount;
         } else {
-            payloadMasses[slot] = 0.0;
-            std::strcpy(payloadNames[slot], "NULL");
+            work.payloadMasses[slot] = 0.0;
+            std::strcpy(work.payloadNames[slot], "NULL");
         }
     }
     SetEmptyMass(mass);

@@ -19,12 +19,13 @@ constexpr double kHoldBurnTime = 2.0;       // s of burn left below which the no
 
 void LaunchVehicle::UpdatePitchProgram() {
     const double deg = RAD;
-    double target = (-0.25 * std::cos(targetInclination)) * deg +
-                    ((cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg + kConfig.pitchBaseAngle * deg;
+    double target = (-0.25 * std::cos(state.targetInclination)) * deg +
+                    ((state.cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg +
+                    kConfig.pitchBaseAngle * deg;
     if (target > kPitchCap * deg) target = kPitchCap * deg;
-    const double dt = lastSimdt;
+    const double dt = work.lastSimdt;
 
-    if (ascentPhase == PITCH_OVER) {
+    if (state.ascentPhase == PITCH_OVER) {
         VECTOR3 vg = _V(0, 1, 0);
         GetGroundspeedVector(FRAME_HORIZON, vg);
         const double speed = length(vg);
@@ -32,38 +33,39 @@ void LaunchVehicle::UpdatePitchProgram() {
         VECTOR3 thrust = _V(0, 0, 0);
         GetThrustVector(thrust);
         const double tr = (kRampEndSpeed - speed) / (length(thrust) / m - kRampGravity);
-        pitchCommand = pitchCommand - (pitchCommand - target) / tr * dt;
+        state.pitchCommand = state.pitchCommand - (state.pitchCommand - target) / tr * dt;
         // Within one step of the end the move would pass the target pitch: it snaps to it instead.
-        if (tr < std::max(dt, kRampSnapTime)) pitchCommand = target;
-        if (speed > kRampEndSpeed && GetAOA() > 0) ascentPhase = GRAVITY_TURN;
-    } else if (ascentPhase == GRAVITY_TURN) {
+        if (tr < std::max(dt, kRampSnapTime)) state.pitchCommand = target;
+        if (speed > kRampEndSpeed && GetAOA() > 0) state.ascentPhase = GRAVITY_TURN;
+    } else if (state.ascentPhase == GRAVITY_TURN) {
         VECTOR3 vg = _V(0, 1, 0);
         GetGroundspeedVector(FRAME_HORIZON, vg);
         const double vh = std::sqrt(vg.z * vg.z + vg.x * vg.x);
         const double vy = vg.y < 0 ? 0.0 : vg.y;
-        pitchCommand = std::atan2(vy, vh);
-        if (GetAltitude() > kClosedLoopAltitude && boosterGroupsSpent == kConfig.closedLoopBoosterState) {
-            ascentPhase = CLOSED_LOOP;
-            sequenceTimer = 0;
+        state.pitchCommand = std::atan2(vy, vh);
+        if (GetAltitude() > kClosedLoopAltitude &&
+            state.boosterGroupsSpent == kConfig.closedLoopBoosterState) {
+            state.ascentPhase = CLOSED_LOOP;
+            state.sequenceTimer = 0;
         }
-    } else if (ascentPhase == CLOSED_LOOP) {
-        pitchCommand = ClosedLoopPitch();
+    } else if (state.ascentPhase == CLOSED_LOOP) {
+        state.pitchCommand = ClosedLoopPitch();
     }
 
-    steerTargetHorizon = _V(headingVector.x, std::tan(pitchCommand), headingVector.z);
-    if (ascentPhase < PITCH_OVER) {
+    work.steerTargetHorizon = _V(work.headingVector.x, std::tan(state.pitchCommand), work.headingVector.z);
+    if (state.ascentPhase < PITCH_OVER) {
         // Leans against half the horizontal ground speed; nothing steers by it before the pitch-over.
         VECTOR3 vg = _V(0, 1, 0);
         GetGroundspeedVector(FRAME_HORIZON, vg);
-        steerTargetHorizon = _V(-0.5 * vg.x, vg.y, -0.5 * vg.z);
+        work.steerTargetHorizon = _V(-0.5 * vg.x, vg.y, -0.5 * vg.z);
     }
-    HorizonInvRot(steerTargetHorizon, steerTargetLocal);
+    HorizonInvRot(work.steerTargetHorizon, work.steerTargetLocal);
 }
 
 double LaunchVehicle::ClosedLoopPitch() {
     const double level = GetThrusterGroupLevel(THGROUP_MAIN);
-    const double prop = GetPropellantMass(coreTank);
-    const THRUSTER_HANDLE engine = stageEngines[flightStage];
+    const double prop = GetPropellantMass(setup.coreTank);
+    const THRUSTER_HANDLE engine = setup.stageEngines[state.flightStage];
     const double isp = GetThrusterIsp(engine);
     const double force = GetThrusterMax(engine) * level;
     double tb = prop / (force / isp);
@@ -89,14 +91,14 @@ double LaunchVehicle::ClosedLoopPitch() {
     const double alt = GetAltitude();
     const double a2 = tb * tb / (2 * g);
     const double b = vy * tb / g + tb * tb / 2;
-    const double c = -(cutoffAltitude - alt - vy * tb - vy * vy / (2 * g));
+    const double c = -(state.cutoffAltitude - alt - vy * tb - vy * vy / (2 * g));
     // Without a real root the vertical speed alone carries the vehicle above the target: the vertex,
     // zero vertical speed at burn-out, comes closest.
     double discriminant = b * b - 4 * a2 * c;
     if (discriminant < 0) discriminant = 0;
     const double x = (std::sqrt(discriminant) - b) / (2 * a2);
 
-    if (prop == 0) ascentPhase = CUTOFF;
+    if (prop == 0) state.ascentPhase = CUTOFF;
 
     double s = (x + g - ac) / (force / (m - kConfig.closedLoopMassFactor * prop));
     if (s > kSineLimit) s = kSineLimit;

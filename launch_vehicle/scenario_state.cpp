@@ -13,6 +13,13 @@ constexpr int kLineLength = 256;           // characters of one scenario value t
 constexpr int kKeyLength = 4;
 constexpr double kMinCutoffAltitude = 100000.0;  // m
 
+// The number that a flag or an enumeration is saved as.
+int Number(bool flag) { return flag ? 1 : 0; }
+template <typename E>
+int Number(E value) {
+    return static_cast<int>(value);
+}
+
 // The text after a key that has matched, so the line holds at least the key's characters.
 const char *ValuesOf(const char *line) { return line + kKeyLength; }
 
@@ -21,20 +28,22 @@ const char *ValuesOf(const char *line) { return line + kKeyLength; }
 void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
     char text[kLineLength];
-    std::snprintf(text, sizeof text, "%d", fairingJettisoned);
+    std::snprintf(text, sizeof text, "%d", Number(state.fairingJettisoned));
     oapiWriteScenario_string(scn, "FAIR", text);
-    std::snprintf(text, sizeof text, "%d", boosterGroupsSpent);
+    std::snprintf(text, sizeof text, "%d", state.boosterGroupsSpent);
     oapiWriteScenario_string(scn, "SRBS", text);
     if (kThreeStage) {
-        std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f %0.4f", spinState, spinPhase, yoyoState,
-                      yoyoDeployment, spinRate);
+        std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f %0.4f", Number(state.spinState), state.spinPhase,
+                      Number(state.yoyoState), state.yoyoDeployment, state.spinRate);
         oapiWriteScenario_string(scn, "ANMS", text);
     }
-    std::snprintf(text, sizeof text, "%d %d %d %d %d", flightStage, firstStageAutopilotOn, ascentPhase,
-                  upperStageAutopilotOn, upperStageSequence);
+    std::snprintf(text, sizeof text, "%d %d %d %d %d", Number(state.flightStage),
+                  Number(state.firstStageAutopilotOn), Number(state.ascentPhase),
+                  Number(state.upperStageAutopilotOn), Number(state.upperStageSequence));
     oapiWriteScenario_string(scn, "SOST", text);
-    std::snprintf(text, sizeof text, "%0.4f %0.1f %0.1f %0.1f %0.2f %0.4f", targetInclination,
-                  perigeeAltitude, apogeeAltitude, cutoffAltitude, sequenceTimer, pitchCommand);
+    std::snprintf(text, sizeof text, "%0.4f %0.1f %0.1f %0.1f %0.2f %0.4f", state.targetInclination,
+                  state.perigeeAltitude, state.apogeeAltitude, state.cutoffAltitude, state.sequenceTimer,
+                  state.pitchCommand);
     oapiWriteScenario_string(scn, "SOPR", text);
 }
 
@@ -47,34 +56,36 @@ void LaunchVehicle::clbkLoadStateEx(FILEHANDLE scn, void *status) {
 
 bool LaunchVehicle::ReadScenarioLine(const char *line) {
     if (IsScenarioKey(line, "FAIR")) {
-        ScenarioValues(ValuesOf(line)).Int(fairingJettisoned);
+        ScenarioValues(ValuesOf(line)).Flag(state.fairingJettisoned);
     } else if (IsScenarioKey(line, "SRBS")) {
-        ScenarioValues(ValuesOf(line)).Int(boosterGroupsSpent);
+        ScenarioValues(ValuesOf(line)).Int(state.boosterGroupsSpent);
     } else if (kThreeStage && IsScenarioKey(line, "ANMS")) {
         ScenarioValues(ValuesOf(line))
-            .Int(spinState)
-            .Real(spinPhase)
-            .Int(yoyoState)
-            .Real(yoyoDeployment)
-            .Real(spinRate);
+            .Enum(state.spinState)
+            .Real(state.spinPhase)
+            .Enum(state.yoyoState)
+            .Real(state.yoyoDeployment)
+            .Real(state.spinRate);
     } else if (IsScenarioKey(line, "SOST")) {
         ScenarioValues(ValuesOf(line))
-            .Int(flightStage)
-            .Int(firstStageAutopilotOn)
-            .Int(ascentPhase)
-            .Int(upperStageAutopilotOn)
-            .Int(upperStageSequence);
+            .Enum(state.flightStage)
+            .Flag(state.firstStageAutopilotOn)
+            .Enum(state.ascentPhase)
+            .Flag(state.upperStageAutopilotOn)
+            .Enum(state.upperStageSequence);
         // flightStage indexes stageEngines: keep it inside this build's stages.
-        if (flightStage < FIRST_STAGE) flightStage = FIRST_STAGE;
-        if (flightStage > kStageCount - 1) flightStage = kStageCount - 1;
+        if (state.flightStage < FIRST_STAGE) state.flightStage = FIRST_STAGE;
+        if (state.flightStage > kStageCount - 1) {
+            state.flightStage = static_cast<FlightStage>(kStageCount - 1);
+        }
     } else if (IsScenarioKey(line, "SOPR")) {
         ScenarioValues(ValuesOf(line))
-            .Real(targetInclination)
-            .Real(perigeeAltitude)
-            .Real(apogeeAltitude)
-            .Real(cutoffAltitude)
-            .Real(sequenceTimer)
-            .Real(pitchCommand);
+            .Real(state.targetInclination)
+            .Real(state.perigeeAltitude)
+            .Real(state.apogeeAltitude)
+            .Real(state.cutoffAltitude)
+            .Real(state.sequenceTimer)
+            .Real(state.pitchCommand);
     } else {
         return false;
     }
@@ -84,10 +95,10 @@ bool LaunchVehicle::ReadScenarioLine(const char *line) {
 void LaunchVehicle::clbkPostCreation() {
     RemoveShedMeshes();
     RemoveSpentBoosterTanks();
-    if (flightStage == SECOND_STAGE) {
+    if (state.flightStage == SECOND_STAGE) {
         DelMesh(3, false);
         ConfigureSecondStage();
-    } else if (kThreeStage && flightStage == THIRD_STAGE) {
+    } else if (kThreeStage && state.flightStage == THIRD_STAGE) {
         DelMesh(3, false);
         DelMesh(0, false);
         ConfigureThirdStage();
@@ -95,31 +106,31 @@ void LaunchVehicle::clbkPostCreation() {
     UpdateEmptyMass();
     // The rate cap is not saved but follows from the ascent phase: a flight past its roll programme
     // steers on with the cap it had.
-    if (ascentPhase > ROLL_PROGRAM) maxAttitudeRate = guidance::kRateCapAfterRoll;
+    if (state.ascentPhase > ROLL_PROGRAM) work.maxAttitudeRate = guidance::kRateCapAfterRoll;
     ApplyCutoffRule();
     double longitude, latitude, radius;
     GetEquPos(longitude, latitude, radius);
-    if (std::fabs(latitude) > std::fabs(targetInclination)) targetInclination = latitude;
+    if (std::fabs(latitude) > std::fabs(state.targetInclination)) state.targetInclination = latitude;
     ConnectSound();
 }
 
 void LaunchVehicle::RemoveShedMeshes() {
     if (kThreeStage) {
-        if (yoyoState == YOYO_RELEASED) DelMesh(kConfig.yoyoMeshIndex, false);
+        if (state.yoyoState == YOYO_RELEASED) DelMesh(kConfig.yoyoMeshIndex, false);
     }
     // Booster meshes of the groups already gone, highest index first.
     int lowestGone = 0;
     if (kNineBoosters) {
-        if (boosterGroupsSpent == 1) lowestGone = 10;
-        if (boosterGroupsSpent == 2) lowestGone = 7;
-        if (boosterGroupsSpent == 3) lowestGone = 4;
+        if (state.boosterGroupsSpent == 1) lowestGone = 10;
+        if (state.boosterGroupsSpent == 2) lowestGone = 7;
+        if (state.boosterGroupsSpent == 3) lowestGone = 4;
     } else {
-        if (boosterGroupsSpent == 1) lowestGone = 4;
+        if (state.boosterGroupsSpent == 1) lowestGone = 4;
     }
     if (lowestGone > 0) {
         for (int mesh = 3 + kConfig.boosterCount; mesh >= lowestGone; --mesh) DelMesh(mesh, false);
     }
-    if (fairingJettisoned == 1) {
+    if (state.fairingJettisoned) {
         DelMesh(2, false);
         DelMesh(1, false);
     }
@@ -131,23 +142,25 @@ void LaunchVehicle::RemoveShedMeshes() {
 void LaunchVehicle::RemoveSpentBoosterTanks() {
     int spent = 0;
     if (kNineBoosters) {
-        if (boosterGroupsSpent >= 1 && boosterGroupsSpent <= 3) spent = boosterGroupsSpent;
+        if (state.boosterGroupsSpent >= 1 && state.boosterGroupsSpent <= 3) spent = state.boosterGroupsSpent;
     } else {
-        if (boosterGroupsSpent == 1) spent = 1;
+        if (state.boosterGroupsSpent == 1) spent = 1;
     }
-    for (int group = 1; group <= spent; ++group) DelPropellantResource(boosterTanks[BoosterGroupElement(group)]);
+    for (int group = 1; group <= spent; ++group) {
+        DelPropellantResource(setup.boosterTanks[BoosterGroupElement(group)]);
+    }
 }
 
 void LaunchVehicle::ApplyCutoffRule() {
-    cutoffAltitude = kConfig.cutoffFactor * perigeeAltitude;
-    if (cutoffAltitude < kMinCutoffAltitude) cutoffAltitude = kMinCutoffAltitude;
+    state.cutoffAltitude = kConfig.cutoffFactor * state.perigeeAltitude;
+    if (state.cutoffAltitude < kMinCutoffAltitude) state.cutoffAltitude = kMinCutoffAltitude;
 }
 
 void LaunchVehicle::ConnectSound() {
     // Without the sound plug-in the identifier is -1 and every later sound call does nothing.
-    soundId = ConnectToOrbiterSoundDLL(GetHandle());
-    SoundLoadVesselWave(soundId, 1, "Sound\\Vessel\\countdown1.wav", 0);
-    SoundLoadVesselWave(soundId, 2, "Sound\\Vessel\\undocking.wav", 4);
+    work.soundId = ConnectToOrbiterSoundDLL(GetHandle());
+    SoundLoadVesselWave(work.soundId, 1, "Sound\\Vessel\\countdown1.wav", 0);
+    SoundLoadVesselWave(work.soundId, 2, "Sound\\Vessel\\undocking.wav", 4);
     const int silencedOptions[7] = {16, 1, 12, 13, 14, 17, 11};
-    for (int option : silencedOptions) SoundSetOption(soundId, option, 0);
+    for (int option : silencedOptions) SoundSetOption(work.soundId, option, 0);
 }

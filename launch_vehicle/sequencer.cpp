@@ -11,36 +11,38 @@ constexpr double kBoosterIgnitionLevel = 0.95;  // main level above which the gr
 
 void LaunchVehicle::clbkPreStep(double, double simdt, double) {
     UpdateHighQLevel();
-    lastSimdt = simdt;
-    mainEngineLevel = GetThrusterLevel(stageEngines[flightStage]);
+    work.lastSimdt = simdt;
+    work.mainEngineLevel = GetThrusterLevel(setup.stageEngines[state.flightStage]);
     // The boosters use this frame's starting main level, before the autopilot sets a new one.
-    if (flightStage == SECOND_STAGE) {
+    if (state.flightStage == SECOND_STAGE) {
         SwitchAttitudeSet();
-    } else if (boosterGroupsSpent == 0) {
+    } else if (state.boosterGroupsSpent == 0) {
         BoosterBlock(BOOSTER_GROUP_1);
     }
     if (kNineBoosters) RunLaterBoosterBlocks();
-    if (emptyMassValid == 0) {
+    if (!work.emptyMassValid) {
         UpdateEmptyMass();
-        emptyMassValid = 1;
+        work.emptyMassValid = true;
     }
     RunAutopilot();
     UpdateEngineLight();
     if (kThreeStage) RunThirdStageSteps();
 }
 
-double HighQStreamLevel(double dynamicPressure, int flightStage) {
+double HighQStreamLevel(double dynamicPressure, FlightStage flightStage) {
     if (flightStage != FIRST_STAGE || dynamicPressure <= kHighQThreshold) return 0.0;
     const double level = (dynamicPressure - kHighQThreshold) / kHighQSpan;
     return level > 1.0 ? 1.0 : level;
 }
 
-void LaunchVehicle::UpdateHighQLevel() { highQLevel = HighQStreamLevel(GetDynPressure(), flightStage); }
+void LaunchVehicle::UpdateHighQLevel() {
+    work.highQLevel = HighQStreamLevel(GetDynPressure(), state.flightStage);
+}
 
 void LaunchVehicle::SwitchAttitudeSet() {
-    if (mainEngineLevel == 0.0 && attitudeSet == ENGINE_THRUSTERS) {
+    if (work.mainEngineLevel == 0.0 && work.attitudeSet == ENGINE_THRUSTERS) {
         SelectRcsAttitudeSet();
-    } else if (mainEngineLevel > 0.0 && attitudeSet == RCS_PAIRS) {
+    } else if (work.mainEngineLevel > 0.0 && work.attitudeSet == RCS_PAIRS) {
         SelectEngineAttitudeSet();
     }
 }
@@ -48,44 +50,44 @@ void LaunchVehicle::SwitchAttitudeSet() {
 void LaunchVehicle::BoosterBlock(int group) {
     const int e = BoosterGroupElement(group);
     // Group 3 is lit in flight, whatever the main level.
-    const bool lit = group == BOOSTER_GROUP_3 || mainEngineLevel > kBoosterIgnitionLevel;
-    if (GetPropellantMass(boosterTanks[e]) > 0.0) {
+    const bool lit = group == BOOSTER_GROUP_3 || work.mainEngineLevel > kBoosterIgnitionLevel;
+    if (GetPropellantMass(setup.boosterTanks[e]) > 0.0) {
         // Set again every frame and never cleared while propellant remains.
-        if (lit) SetThrusterLevel(boosterThrusters[e], 1.0);
+        if (lit) SetThrusterLevel(setup.boosterThrusters[e], 1.0);
         return;
     }
-    boosterGroupsSpent = group;
-    SetThrusterLevel(boosterThrusters[e], 0.0);
+    state.boosterGroupsSpent = group;
+    SetThrusterLevel(setup.boosterThrusters[e], 0.0);
     SeparateBoosterGroup(group);
 }
 
 void LaunchVehicle::RunLaterBoosterBlocks() {
     // Read again after the first block: group 2 may burn out in the same frame as group 1, while
     // group 3 lights only in the frame after group 2 has gone.
-    if (boosterGroupsSpent < 2) {
+    if (state.boosterGroupsSpent < 2) {
         BoosterBlock(BOOSTER_GROUP_2);
-    } else if (boosterGroupsSpent == 2) {
+    } else if (state.boosterGroupsSpent == 2) {
         BoosterBlock(BOOSTER_GROUP_3);
     }
 }
 
 // At most one autopilot per frame; the first stage's wins while both are on.
 void LaunchVehicle::RunAutopilot() {
-    if (firstStageAutopilotOn == 1) {
+    if (state.firstStageAutopilotOn) {
         FirstStageAutopilot();
-    } else if (upperStageAutopilotOn == 1) {
+    } else if (state.upperStageAutopilotOn) {
         UpperStageAutopilot();
     }
 }
 
 void LaunchVehicle::UpdateEngineLight() {
-    if (mainEngineLevel > 0.0) {
-        double intensity = 0.85 * mainEngineLevel - 0.15 * oapiRand();
+    if (work.mainEngineLevel > 0.0) {
+        double intensity = 0.85 * work.mainEngineLevel - 0.15 * oapiRand();
         if (intensity < 0.0) intensity = 0.0;
         if (intensity > 1.0) intensity = 1.0;
-        engineLight->Activate(true);
-        engineLight->SetIntensity(intensity);
+        setup.engineLight->Activate(true);
+        setup.engineLight->SetIntensity(intensity);
     } else {
-        engineLight->Activate(false);
+        setup.engineLight->Activate(false);
     }
 }

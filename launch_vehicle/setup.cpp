@@ -37,17 +37,17 @@ constexpr Placement kSpinRockets[8] = {
 
 // First-stage groups in creation order: field, type and the two members (firstStageAttitudeThrusters).
 struct FirstStageGroup {
-    THGROUP_HANDLE LaunchVehicle::*field;
+    THGROUP_HANDLE VehicleSetUp::*field;
     THGROUP_TYPE type;
     int members[2];
 };
 const FirstStageGroup kFirstStageGroups[6] = {
-    {&LaunchVehicle::pitchUpGroup, THGROUP_ATT_PITCHUP, {9, 11}},
-    {&LaunchVehicle::pitchDownGroup, THGROUP_ATT_PITCHDOWN, {8, 10}},
-    {&LaunchVehicle::yawRightGroup, THGROUP_ATT_YAWRIGHT, {1, 3}},
-    {&LaunchVehicle::yawLeftGroup, THGROUP_ATT_YAWLEFT, {0, 2}},
-    {&LaunchVehicle::bankRightGroup, THGROUP_ATT_BANKRIGHT, {4, 7}},
-    {&LaunchVehicle::bankLeftGroup, THGROUP_ATT_BANKLEFT, {5, 6}},
+    {&VehicleSetUp::pitchUpGroup, THGROUP_ATT_PITCHUP, {9, 11}},
+    {&VehicleSetUp::pitchDownGroup, THGROUP_ATT_PITCHDOWN, {8, 10}},
+    {&VehicleSetUp::yawRightGroup, THGROUP_ATT_YAWRIGHT, {1, 3}},
+    {&VehicleSetUp::yawLeftGroup, THGROUP_ATT_YAWLEFT, {0, 2}},
+    {&VehicleSetUp::bankRightGroup, THGROUP_ATT_BANKRIGHT, {4, 7}},
+    {&VehicleSetUp::bankLeftGroup, THGROUP_ATT_BANKLEFT, {5, 6}},
 };
 
 VECTOR3 Vec(const double (&a)[3]) { return _V(a[0], a[1], a[2]); }
@@ -80,9 +80,8 @@ VECTOR3 NineBoosterPosition(int k, double z) {
 void LaunchVehicle::clbkSetClassCaps(FILEHANDLE cfg) {
     ApplyDefaults();
     LocateGraphicsClient();
-    if (kThreeStage) ApplySpinDefaults();
     SetHull();
-    oapiReadItem_bool(cfg, "LargeFairing", largeFairing);
+    oapiReadItem_bool(cfg, "LargeFairing", setup.largeFairing);
     AddMeshes(cfg);
     // The animations need to know whether an adaptor mesh was loaded.
     if (kThreeStage) DefineAnimations();
@@ -97,56 +96,21 @@ void LaunchVehicle::clbkSetClassCaps(FILEHANDLE cfg) {
 }
 
 void LaunchVehicle::ApplyDefaults() {
-    for (int i = 0; i < 3; ++i) {
-        std::strcpy(payloadNames[i], "NULL");
-        payloadMasses[i] = 0.0;
-    }
-    payloadCount = 0;
-    emptyMassValid = 0;
-    targetInclination = 0.0;
-    cutoffAltitude = kConfig.initialCutoffAltitude;
-    perigeeAltitude = 200000.0;
-    apogeeAltitude = 200000.0;
-    fairingMass = kSmallFairingMass;
-    adaptorMeshName[0] = '\0';
-    adaptorMesh = nullptr;
-    lastSimdt = 0.0;
-    pitchCommand = 1.5707963267948966;
-    sequenceTimer = 0.0;
-    maxAttitudeRate = 0.08726646259971647;
-    highQLevel = 0.0;
-    upperStageAutopilotOn = 0;
-    firstStageAutopilotOn = 0;
-    fairingJettisoned = 0;
-    flightStage = FIRST_STAGE;
-    attitudeSet = ENGINE_THRUSTERS;
-    ascentPhase = PRE_LIFTOFF;
-    aftView = 0;
-    upperStageSequence = COAST;
-    launchMode = UNSET;
-    boosterGroupsSpent = 0;
-    headingAngle = 0.0;
-    rollReference = _V(0, -1, 0);
-    headingVector = _V(0, 1, 0);
-    steerTargetHorizon = _V(0, 1, 0);
-    steerTargetLocal = _V(0, 1, 0);
-    mainEngineLevel = 0.0;
-    largeFairing = false;
-    adaptorLoaded = false;
-}
-
-void LaunchVehicle::ApplySpinDefaults() {
-    spinPhase = 0.0;
-    spinRate = 0.0;
-    yoyoDeployment = 0.0;
-    spinState = SPIN_IDLE;
-    yoyoState = YOYO_STOWED;
+    // The records' initialisers are the defaults; the cut-off altitude's is the build's.
+    state = FlightState{};
+    state.cutoffAltitude = kConfig.initialCutoffAltitude;
+    work = WorkingValues{};
+    setup.fairingMass = kSmallFairingMass;
+    setup.adaptorMeshName[0] = '\0';
+    setup.adaptorMesh = nullptr;
+    setup.largeFairing = false;
+    setup.adaptorLoaded = false;
 }
 
 void LaunchVehicle::SetHull() {
     SetSize(20.0);
     // Provisional: "LargeFairing" is read later, and UpdateEmptyMass replaces this before the first frame.
-    SetEmptyMass(fairingMass + kUpperDryMassTerm + kConfig.provisionalBoosterMass);
+    SetEmptyMass(setup.fairingMass + kUpperDryMassTerm + kConfig.provisionalBoosterMass);
     SetPMI(_V(60, 60, 1.9));
     SetCrossSections(_V(90, 90, 4));
     SetCW(0.5, 1, 1, 1);
@@ -161,8 +125,8 @@ void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
         SetMeshVisibilityMode(AddMesh(name, &ofs), 3);
     };
     SetMeshVisibilityMode(AddMesh(kConfig.secondStageMesh), 3);
-    if (largeFairing) {
-        fairingMass = kLargeFairingMass;
+    if (setup.largeFairing) {
+        setup.fairingMass = kLargeFairingMass;
         add("Vireo2/vireo2fair10l_1", LargeFairingMeshOffset);
         add("Vireo2/vireo2fair10l_2", LargeFairingMeshOffset);
     } else {
@@ -180,85 +144,86 @@ void LaunchVehicle::AddMeshes(FILEHANDLE cfg) {
         add(kConfig.thirdStageMesh, ThirdStageMeshOffset);
         add("Vireo2/yoyos_stowed", YoyoMeshOffset);
     }
-    if (!oapiReadItem_string(cfg, "Adaptor", adaptorMeshName)) return;
+    if (!oapiReadItem_string(cfg, "Adaptor", setup.adaptorMeshName)) return;
     if (kThreeStage) {
         // Loaded globally so the spin animation can turn it; a mesh that does not load is left out.
-        adaptorMesh = oapiLoadMeshGlobal(adaptorMeshName);
-        if (adaptorMesh) {
-            SetMeshVisibilityMode(AddMesh(adaptorMesh, &AdaptorMeshOffset), 3);
-            adaptorLoaded = true;
+        setup.adaptorMesh = oapiLoadMeshGlobal(setup.adaptorMeshName);
+        if (setup.adaptorMesh) {
+            SetMeshVisibilityMode(AddMesh(setup.adaptorMesh, &AdaptorMeshOffset), 3);
+            setup.adaptorLoaded = true;
         }
     } else {
-        add(adaptorMeshName, AdaptorMeshOffset);
+        add(setup.adaptorMeshName, AdaptorMeshOffset);
     }
 }
 
 void LaunchVehicle::CreateTanks() {
-    coreTank = CreatePropellantResource(kCoreTankMass, kCoreTankMass, 1.0);
+    setup.coreTank = CreatePropellantResource(kCoreTankMass, kCoreTankMass, 1.0);
     CreateSecondStageTanks(*this, SecondStage());
     if (kThreeStage) {
-        thirdStageTank =
+        setup.thirdStageTank =
             CreatePropellantResource(kConfig.thirdStageTankMass, kConfig.thirdStageTankMass, 1.0);
     }
     for (int e = 0; e < kBoosterGroupCount; ++e) {
-        boosterTanks[e] = CreatePropellantResource(kConfig.boosterTankMass, kConfig.boosterTankMass, 1.0);
+        setup.boosterTanks[e] =
+            CreatePropellantResource(kConfig.boosterTankMass, kConfig.boosterTankMass, 1.0);
     }
 }
 
 void LaunchVehicle::CreateThrusters() {
     if (kThreeStage) {
-        stageEngines[THIRD_STAGE] =
-            CreateThruster(_V(0, 0, kConfig.thirdStageThrusterZ), _V(0, 0, 1), kConfig.thirdStageThrust,
-                           thirdStageTank, kConfig.thirdStageIsp, kConfig.thirdStageIsp, kReferencePressure);
+        setup.stageEngines[THIRD_STAGE] = CreateThruster(
+            _V(0, 0, kConfig.thirdStageThrusterZ), _V(0, 0, 1), kConfig.thirdStageThrust,
+            setup.thirdStageTank, kConfig.thirdStageIsp, kConfig.thirdStageIsp, kReferencePressure);
     }
     CreateSecondStageEngine(*this, SecondStage());
-    stageEngines[FIRST_STAGE] = CreateThruster(_V(0, 0, -20), _V(0, 0, 1), kCoreThrust, coreTank, kCoreIsp[0],
-                                               kCoreIsp[1], kReferencePressure);
+    setup.stageEngines[FIRST_STAGE] = CreateThruster(_V(0, 0, -20), _V(0, 0, 1), kCoreThrust, setup.coreTank,
+                                                     kCoreIsp[0], kCoreIsp[1], kReferencePressure);
     for (int e = 0; e < kBoosterGroupCount; ++e) {
         // Element 0 is group 3 and reads the last thrust value; with one group it reads the only one.
         const double thrust = kNineBoosters ? kConfig.boosterThrust[kBoosterGroupCount - 1 - e] :
                                               kConfig.boosterThrust[0];
-        boosterThrusters[e] =
-            CreateThruster(_V(0, 0, -20), _V(0, 0, 1), thrust, boosterTanks[e], kConfig.boosterIsp[0],
+        setup.boosterThrusters[e] =
+            CreateThruster(_V(0, 0, -20), _V(0, 0, 1), thrust, setup.boosterTanks[e], kConfig.boosterIsp[0],
                            kConfig.boosterIsp[1], kReferencePressure);
     }
     for (int i = 0; i < 12; ++i) {
-        firstStageAttitudeThrusters[i] =
-            CreateThruster(Vec(kFirstStageAttitude[i].pos), Vec(kFirstStageAttitude[i].dir),
-                           kFirstStageAttitudeThrust, coreTank, kCoreIsp[0], kCoreIsp[1], kReferencePressure);
+        setup.firstStageAttitudeThrusters[i] = CreateThruster(
+            Vec(kFirstStageAttitude[i].pos), Vec(kFirstStageAttitude[i].dir), kFirstStageAttitudeThrust,
+            setup.coreTank, kCoreIsp[0], kCoreIsp[1], kReferencePressure);
     }
     CreateSecondStageAttitudeThrusters(*this, SecondStage());
     if (kThreeStage) {
         for (int i = 0; i < 8; ++i) {
-            spinRockets[i] = CreateThruster(Vec(kSpinRockets[i].pos), Vec(kSpinRockets[i].dir), 0.0, rcsTank,
-                                            100000.0, 0.0, kReferencePressure);
+            setup.spinRockets[i] = CreateThruster(Vec(kSpinRockets[i].pos), Vec(kSpinRockets[i].dir), 0.0,
+                                                  setup.rcsTank, 100000.0, 0.0, kReferencePressure);
         }
     }
 }
 
 void LaunchVehicle::CreateFirstStageGroups() {
     for (const FirstStageGroup &g : kFirstStageGroups) {
-        groupScratch[0] = firstStageAttitudeThrusters[g.members[0]];
-        groupScratch[1] = firstStageAttitudeThrusters[g.members[1]];
-        this->*g.field = CreateThrusterGroup(groupScratch, 2, g.type);
+        setup.groupScratch[0] = setup.firstStageAttitudeThrusters[g.members[0]];
+        setup.groupScratch[1] = setup.firstStageAttitudeThrusters[g.members[1]];
+        setup.*g.field = CreateThrusterGroup(setup.groupScratch, 2, g.type);
     }
-    groupScratch[0] = stageEngines[FIRST_STAGE];
-    mainGroup = CreateThrusterGroup(groupScratch, 1, THGROUP_MAIN);
+    setup.groupScratch[0] = setup.stageEngines[FIRST_STAGE];
+    setup.mainGroup = CreateThrusterGroup(setup.groupScratch, 1, THGROUP_MAIN);
 }
 
 SecondStageSet LaunchVehicle::SecondStage() {
-    return SecondStageSet{&secondStageTank,
-                          &rcsTank,
-                          &stageEngines[SECOND_STAGE],
-                          engineAttitudeThrusters,
-                          rcsThrusters,
-                          groupScratch,
-                          &pitchUpGroup,
-                          &pitchDownGroup,
-                          &yawRightGroup,
-                          &yawLeftGroup,
-                          &bankRightGroup,
-                          &bankLeftGroup,
-                          &mainGroup,
-                          &attitudeSet};
+    return SecondStageSet{&setup.secondStageTank,
+                          &setup.rcsTank,
+                          &setup.stageEngines[SECOND_STAGE],
+                          setup.engineAttitudeThrusters,
+                          setup.rcsThrusters,
+                          setup.groupScratch,
+                          &setup.pitchUpGroup,
+                          &setup.pitchDownGroup,
+                          &setup.yawRightGroup,
+                          &setup.yawLeftGroup,
+                          &setup.bankRightGroup,
+                          &setup.bankLeftGroup,
+                          &setup.mainGroup,
+                          &work.attitudeSet};
 }

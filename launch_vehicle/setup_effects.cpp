@@ -34,18 +34,18 @@ PARTICLESTREAMSPEC Stream(double size, double rate, double v0, double spread, do
 void LaunchVehicle::AddExhausts() {
     SURFHANDLE flame = oapiRegisterExhaustTexture("Exhaust2");
     SURFHANDLE rcsFlame = oapiRegisterExhaustTexture("exhaust_atrcs");
-    AddExhaust(stageEngines[FIRST_STAGE], 30, 3, _V(0, 0, -30.5), _V(0, 0, -1), flame);
+    AddExhaust(setup.stageEngines[FIRST_STAGE], 30, 3, _V(0, 0, -30.5), _V(0, 0, -1), flame);
     AddSecondStageEngineExhaust(*this, SecondStage(), flame);
     if (kThreeStage) {
-        AddExhaust(stageEngines[THIRD_STAGE], kConfig.thirdStageExhaustLength, kConfig.thirdStageExhaustWidth,
-                   _V(0, 0, kConfig.thirdStageExhaustZ), _V(0, 0, -1), flame);
+        AddExhaust(setup.stageEngines[THIRD_STAGE], kConfig.thirdStageExhaustLength,
+                   kConfig.thirdStageExhaustWidth, _V(0, 0, kConfig.thirdStageExhaustZ), _V(0, 0, -1), flame);
     }
     AddRcsExhausts(*this, SecondStage(), rcsFlame);
     if (kThreeStage) {
         for (int i = 0; i < 8; ++i) {
-            AddExhaust(spinRockets[i], 0.5, 0.04, flame);
-            GetThrusterRef(spinRockets[i], spinRocketRefs[i]);
-            GetThrusterDir(spinRockets[i], spinRocketDirs[i]);
+            AddExhaust(setup.spinRockets[i], 0.5, 0.04, flame);
+            GetThrusterRef(setup.spinRockets[i], setup.spinRocketRefs[i]);
+            GetThrusterDir(setup.spinRockets[i], setup.spinRocketDirs[i]);
         }
     }
 }
@@ -66,22 +66,22 @@ void LaunchVehicle::AddParticleStreams() {
         core.srcsize = 5;
         core.srcrate = 20;
     }
-    AddParticleStream(&highQ, _V(0, 0, 3.5), _V(0, 0, -1), &highQLevel);
-    AddExhaustStream(stageEngines[FIRST_STAGE], _V(0, 0, -30.8), &core);
+    AddParticleStream(&highQ, _V(0, 0, 3.5), _V(0, 0, -1), &work.highQLevel);
+    AddExhaustStream(setup.stageEngines[FIRST_STAGE], _V(0, 0, -30.8), &core);
     if (kNineBoosters) {
         for (int k = 0; k < 9; ++k) {
             // Meshes 4..12 come in threes of group 3, 2, 1: the thruster elements 0, 1, 2.
             const VECTOR3 pos = NineBoosterPosition(k, kStreamZ);
-            AddExhaustStream(boosterThrusters[k / 3], pos, &smoke);
-            AddExhaustStream(boosterThrusters[k / 3], pos, &flame);
+            AddExhaustStream(setup.boosterThrusters[k / 3], pos, &smoke);
+            AddExhaustStream(setup.boosterThrusters[k / 3], pos, &flame);
         }
     } else {
         const VECTOR3 offsets[4] = {BoosterOffset1, BoosterOffset2, BoosterOffset3, BoosterOffset4};
         for (int i = 0; i < kConfig.boosterCount; ++i) {
-            AddExhaustStream(boosterThrusters[0], _V(offsets[i].x, offsets[i].y, kStreamZ), &smoke);
+            AddExhaustStream(setup.boosterThrusters[0], _V(offsets[i].x, offsets[i].y, kStreamZ), &smoke);
         }
         for (int i = 0; i < kConfig.boosterCount; ++i) {
-            AddExhaustStream(boosterThrusters[0], _V(offsets[i].x, offsets[i].y, kStreamZ), &flame);
+            AddExhaustStream(setup.boosterThrusters[0], _V(offsets[i].x, offsets[i].y, kStreamZ), &flame);
         }
     }
 }
@@ -93,15 +93,15 @@ void LaunchVehicle::CreateFirstStageAirfoils() {
 
 void LaunchVehicle::CreateAttachments() {
     // The three payload points share one position; payloads fill them in order.
-    for (ATTACHMENTHANDLE &point : payloadAttachments) {
+    for (ATTACHMENTHANDLE &point : setup.payloadAttachments) {
         point = CreateAttachment(false, PayloadAttachOffset, _V(0, 0, 1), _V(0, 1, 0), "PLD", false);
     }
-    padAttachment = CreateAttachment(true, _V(0, 0, -28.8), _V(0, 0, -1), _V(0, -1, 0), "LP", false);
+    setup.padAttachment = CreateAttachment(true, _V(0, 0, -28.8), _V(0, 0, -1), _V(0, -1, 0), "LP", false);
 }
 
 void LaunchVehicle::AddEngineLight() {
     const COLOUR4 diffuse = {0.125f, 0.1f, 0.06125f, 0.0f};
     const COLOUR4 none = {0.0f, 0.0f, 0.0f, 0.0f};
-    engineLight = AddPointLight(_V(0, 0, -31), 5000, 0.1, 0, 1e-6, diffuse, none, none);
-    engineLight->Activate(false);
+    setup.engineLight = AddPointLight(_V(0, 0, -31), 5000, 0.1, 0, 1e-6, diffuse, none, none);
+    setup.engineLight->Activate(false);
 }

@@ -39,46 +39,49 @@ double WrapPhase(double phase) { return phase > 1.0 ? phase - std::floor(phase) 
 
 void LaunchVehicle::DefineAnimations() {
     if (kThreeStage) {
-        spinAnim = CreateAnimation(0.0);
-        spinComponents[0] = new MGROUP_ROTATE(0, kSecondStageSpinGroups, 3, kOrigin, kSpinAxis, kFullTurn);
-        spinComponents[1] = new MGROUP_ROTATE(kConfig.thirdStageMeshIndex, kLeadingGroups,
-                                              kConfig.motorSpinGroupCount, kOrigin, kSpinAxis, kFullTurn);
-        spinComponents[2] = new MGROUP_ROTATE(kConfig.yoyoMeshIndex, kLeadingGroups, kStowedYoyoGroupCount,
-                                              kOrigin, kSpinAxis, kFullTurn);
-        if (adaptorLoaded) {
-            UINT groups = static_cast<UINT>(oapiMeshGroupCount(adaptorMesh));
+        setup.spinAnim = CreateAnimation(0.0);
+        setup.spinComponents[0] =
+            new MGROUP_ROTATE(0, kSecondStageSpinGroups, 3, kOrigin, kSpinAxis, kFullTurn);
+        setup.spinComponents[1] =
+            new MGROUP_ROTATE(kConfig.thirdStageMeshIndex, kLeadingGroups, kConfig.motorSpinGroupCount,
+                              kOrigin, kSpinAxis, kFullTurn);
+        setup.spinComponents[2] = new MGROUP_ROTATE(kConfig.yoyoMeshIndex, kLeadingGroups,
+                                                    kStowedYoyoGroupCount, kOrigin, kSpinAxis, kFullTurn);
+        if (setup.adaptorLoaded) {
+            UINT groups = static_cast<UINT>(oapiMeshGroupCount(setup.adaptorMesh));
             if (groups > kMaxAdaptorGroups) groups = kMaxAdaptorGroups;
-            spinComponents[3] = new MGROUP_ROTATE(kConfig.adaptorMeshIndex, kLeadingGroups, groups, kOrigin,
-                                                  kSpinAxis, kFullTurn);
+            setup.spinComponents[3] = new MGROUP_ROTATE(kConfig.adaptorMeshIndex, kLeadingGroups, groups,
+                                                        kOrigin, kSpinAxis, kFullTurn);
         }
-        for (MGROUP_ROTATE *c : spinComponents) {
-            if (c) AddAnimationComponent(spinAnim, 0.0, 1.0, c);
+        for (MGROUP_ROTATE *c : setup.spinComponents) {
+            if (c) AddAnimationComponent(setup.spinAnim, 0.0, 1.0, c);
         }
 
         // Added scale first; held as the two translations, then the scale, the order they are freed in.
-        yoyoAnim = CreateAnimation(0.0);
+        setup.yoyoAnim = CreateAnimation(0.0);
         const UINT mesh = kConfig.yoyoMeshIndex;
-        yoyoComponents[2] = new MGROUP_SCALE(mesh, kYoyoScaleGroup, 1, kOrigin, kYoyoStretch);
-        yoyoComponents[0] = new MGROUP_TRANSLATE(mesh, kYoyoFirstShiftGroup, 1, _V(0, kYoyoTravel, 0));
-        yoyoComponents[1] = new MGROUP_TRANSLATE(mesh, kYoyoSecondShiftGroup, 1, _V(0, -kYoyoTravel, 0));
-        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[2]);
-        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[0]);
-        AddAnimationComponent(yoyoAnim, 0.0, 1.0, yoyoComponents[1]);
+        setup.yoyoComponents[2] = new MGROUP_SCALE(mesh, kYoyoScaleGroup, 1, kOrigin, kYoyoStretch);
+        setup.yoyoComponents[0] = new MGROUP_TRANSLATE(mesh, kYoyoFirstShiftGroup, 1, _V(0, kYoyoTravel, 0));
+        setup.yoyoComponents[1] =
+            new MGROUP_TRANSLATE(mesh, kYoyoSecondShiftGroup, 1, _V(0, -kYoyoTravel, 0));
+        AddAnimationComponent(setup.yoyoAnim, 0.0, 1.0, setup.yoyoComponents[2]);
+        AddAnimationComponent(setup.yoyoAnim, 0.0, 1.0, setup.yoyoComponents[0]);
+        AddAnimationComponent(setup.yoyoAnim, 0.0, 1.0, setup.yoyoComponents[1]);
     }
 }
 
 void LaunchVehicle::ApplySpinPhase() {
-    const double a = spinPhase * kTwoPi;
+    const double a = state.spinPhase * kTwoPi;
     // At phase 0 this is the rotation the points were created with.
-    for (ATTACHMENTHANDLE point : payloadAttachments) {
+    for (ATTACHMENTHANDLE point : setup.payloadAttachments) {
         SetAttachmentParams(point, PayloadAttachOffset, _V(0, 0, 1), _V(std::sin(a), std::cos(a), 0));
     }
     // Once spun up the rockets are off, and keep the frames they last had.
-    if (spinState != SPINNING_UP) return;
+    if (state.spinState != SPINNING_UP) return;
     const MATRIX3 r = AxisRotationMatrix(_V(0, 0, 1), -a);
     for (int i = 0; i < 8; ++i) {
-        SetThrusterRef(spinRockets[i], mul(r, spinRocketRefs[i]));
-        SetThrusterDir(spinRockets[i], mul(r, spinRocketDirs[i]));
+        SetThrusterRef(setup.spinRockets[i], mul(r, setup.spinRocketRefs[i]));
+        SetThrusterDir(setup.spinRockets[i], mul(r, setup.spinRocketDirs[i]));
     }
 }
 
@@ -90,70 +93,71 @@ void LaunchVehicle::RunThirdStageSteps() {
 }
 
 void LaunchVehicle::SpinTableStep() {
-    const double dt = lastSimdt;
-    if (spinState == SPINNING_UP) {
-        spinRate += kSpinAcceleration * dt;
-        if (spinRate > kSpinRateLimit) {
-            spinRate = kSpinRateLimit;
-            spinState = SPINNING;
+    const double dt = work.lastSimdt;
+    if (state.spinState == SPINNING_UP) {
+        state.spinRate += kSpinAcceleration * dt;
+        if (state.spinRate > kSpinRateLimit) {
+            state.spinRate = kSpinRateLimit;
+            state.spinState = SPINNING;
         }
-        spinPhase = WrapPhase(spinPhase + dt * spinRate);
+        state.spinPhase = WrapPhase(state.spinPhase + dt * state.spinRate);
         SetSpinRocketLevels(1.0);
         ApplySpinPhase();
-        SetAnimation(spinAnim, spinPhase);
-    } else if (spinState == SPINNING) {
-        spinRate = kSpinRateLimit;
-        if (1.0 - spinPhase < kSpinRateLimit * dt) {
+        SetAnimation(setup.spinAnim, state.spinPhase);
+    } else if (state.spinState == SPINNING) {
+        state.spinRate = kSpinRateLimit;
+        if (1.0 - state.spinPhase < kSpinRateLimit * dt) {
             // The turn completes within this frame: the table stops square and the stage goes.
-            spinState = SPIN_SEPARATED;
-            spinPhase = 0.0;
+            state.spinState = SPIN_SEPARATED;
+            state.spinPhase = 0.0;
             ApplySpinPhase();
-            SetAnimation(spinAnim, 0.0);
+            SetAnimation(setup.spinAnim, 0.0);
             JettisonSecondStage();
         } else {
-            spinPhase = WrapPhase(spinPhase + kSpinRateLimit * dt);
+            state.spinPhase = WrapPhase(state.spinPhase + kSpinRateLimit * dt);
             ApplySpinPhase();
-            SetAnimation(spinAnim, spinPhase);
+            SetAnimation(setup.spinAnim, state.spinPhase);
         }
         SetSpinRocketLevels(0.0);
     }
 }
 
 void LaunchVehicle::SetSpinRocketLevels(double level) {
-    for (THRUSTER_HANDLE rocket : spinRockets) SetThrusterLevel(rocket, level);
+    for (THRUSTER_HANDLE rocket : setup.spinRockets) SetThrusterLevel(rocket, level);
 }
 
 void LaunchVehicle::ThirdStageStep() {
     if (!kThreeStage) return;
-    THRUSTER_HANDLE motor = stageEngines[kStageCount - 1];  // the third-stage motor
+    THRUSTER_HANDLE motor = setup.stageEngines[kStageCount - 1];  // the third-stage motor
     // The weights are gone once released: a later throttle-up of the burnt-out motor must not release
     // them a second time.
-    if (flightStage == THIRD_STAGE && GetThrusterLevel(motor) > 0.0 && yoyoState != YOYO_RELEASED) {
-        yoyoState = MOTOR_BURNING;
+    if (state.flightStage == THIRD_STAGE && GetThrusterLevel(motor) > 0.0 &&
+        state.yoyoState != YOYO_RELEASED) {
+        state.yoyoState = MOTOR_BURNING;
     }
-    if (yoyoState != MOTOR_BURNING) return;
+    if (state.yoyoState != MOTOR_BURNING) return;
     // A solid motor: once lit it burns at full level until its tank is empty.
     SetThrusterLevel(motor, 1.0);
-    if (GetPropellantMass(thirdStageTank) == 0.0) {
+    if (GetPropellantMass(setup.thirdStageTank) == 0.0) {
         SetThrusterLevel(motor, 0.0);
-        yoyoState = YOYO_DEPLOYING;
+        state.yoyoState = YOYO_DEPLOYING;
     }
 }
 
 void LaunchVehicle::YoyoStep() {
-    if (yoyoState != YOYO_DEPLOYING) return;
-    const double dt = lastSimdt;
-    yoyoDeployment += kYoyoDeploymentRate * dt;
-    if (yoyoDeployment > 1.0) {
-        yoyoDeployment = 1.0;
-        SetAnimation(yoyoAnim, 1.0);
+    if (state.yoyoState != YOYO_DEPLOYING) return;
+    const double dt = work.lastSimdt;
+    state.yoyoDeployment += kYoyoDeploymentRate * dt;
+    if (state.yoyoDeployment > 1.0) {
+        state.yoyoDeployment = 1.0;
+        SetAnimation(setup.yoyoAnim, 1.0);
         ReleaseYoyos();
-        yoyoState = YOYO_RELEASED;
+        state.yoyoState = YOYO_RELEASED;
         return;
     }
     VECTOR3 w;
     GetAngularVel(w);
     w.z -= dt * kYoyoDespinFraction * kHalfPi;
     SetAngularVel(w);
-    SetAnimation(yoyoAnim, yoyoDeployment);
+    SetAnimation(setup.yoyoAnim, state.yoyoDeployment);
 }

@@ -15,11 +15,11 @@ void LaunchVehicle::SelectRcsAttitudeSet() { ::SelectRcsAttitudeSet(*this, Secon
 
 void LaunchVehicle::ConfigureSecondStage() {
     DeleteFirstStageGroups();
-    SetPropellantMass(coreTank, 0.0);
-    SetDefaultPropellantResource(secondStageTank);
+    SetPropellantMass(setup.coreTank, 0.0);
+    SetDefaultPropellantResource(setup.secondStageTank);
     // attitudeSet holds ENGINE_THRUSTERS here: the switches run only in the second stage.
     CreateSecondStageGroups(*this, SecondStage());
-    engineLight->SetPosition(_V(0, 0, -3.5));
+    setup.engineLight->SetPosition(_V(0, 0, -3.5));
     SetStageHull(5, _V(9, 9, 1.9), _V(22, 22, 4), -10);
     if (kThreeStage) SetCameraOffset(_V(0, 2, 0));
     CreateStageAirfoils(5, 10);
@@ -28,14 +28,14 @@ void LaunchVehicle::ConfigureSecondStage() {
 void LaunchVehicle::ConfigureThirdStage() {
     if (kThreeStage) {
         DeleteFirstStageGroups();
-        SetPropellantMass(coreTank, 0.0);
-        SetPropellantMass(secondStageTank, 0.0);
-        SetPropellantMass(rcsTank, 0.0);
-        SetDefaultPropellantResource(thirdStageTank);
-        groupScratch[0] = stageEngines[THIRD_STAGE];
-        mainGroup = CreateThrusterGroup(groupScratch, 1, THGROUP_MAIN);
+        SetPropellantMass(setup.coreTank, 0.0);
+        SetPropellantMass(setup.secondStageTank, 0.0);
+        SetPropellantMass(setup.rcsTank, 0.0);
+        SetDefaultPropellantResource(setup.thirdStageTank);
+        setup.groupScratch[0] = setup.stageEngines[THIRD_STAGE];
+        setup.mainGroup = CreateThrusterGroup(setup.groupScratch, 1, THGROUP_MAIN);
         ShiftCG(ThirdStageMeshOffset);
-        engineLight->SetPosition(_V(0, 0, -1.5));
+        setup.engineLight->SetPosition(_V(0, 0, -1.5));
         SetStageHull(3, _V(4, 4, 4), _V(1, 1, 1), -1);
         SetCameraOffset(_V(0, 2, 0));
         CreateStageAirfoils(1, 1);
@@ -45,13 +45,13 @@ void LaunchVehicle::ConfigureThirdStage() {
 void LaunchVehicle::DeleteFirstStageGroups() {
     // With their thrusters. The host drops a deleted thruster from every other group, so a thruster
     // shared by a bank and a yaw group (RCS_PAIRS) is deleted once.
-    DelThrusterGroup(mainGroup, THGROUP_MAIN, true);
-    DelThrusterGroup(bankLeftGroup, THGROUP_ATT_BANKLEFT, true);
-    DelThrusterGroup(bankRightGroup, THGROUP_ATT_BANKRIGHT, true);
-    DelThrusterGroup(pitchUpGroup, THGROUP_ATT_PITCHUP, true);
-    DelThrusterGroup(pitchDownGroup, THGROUP_ATT_PITCHDOWN, true);
-    DelThrusterGroup(yawLeftGroup, THGROUP_ATT_YAWLEFT, true);
-    DelThrusterGroup(yawRightGroup, THGROUP_ATT_YAWRIGHT, true);
+    DelThrusterGroup(setup.mainGroup, THGROUP_MAIN, true);
+    DelThrusterGroup(setup.bankLeftGroup, THGROUP_ATT_BANKLEFT, true);
+    DelThrusterGroup(setup.bankRightGroup, THGROUP_ATT_BANKRIGHT, true);
+    DelThrusterGroup(setup.pitchUpGroup, THGROUP_ATT_PITCHUP, true);
+    DelThrusterGroup(setup.pitchDownGroup, THGROUP_ATT_PITCHDOWN, true);
+    DelThrusterGroup(setup.yawLeftGroup, THGROUP_ATT_YAWLEFT, true);
+    DelThrusterGroup(setup.yawRightGroup, THGROUP_ATT_YAWRIGHT, true);
 }
 
 void LaunchVehicle::SetStageHull(double size, const VECTOR3 &pmi, const VECTOR3 &crossSections,

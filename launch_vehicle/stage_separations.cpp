@@ -17,56 +17,56 @@ const VECTOR3 kNoSpin = _V(0, 0, 0);
 
 void LaunchVehicle::JettisonFairing() {
     // Both halves leave from the small fairing's point, whichever fairing is fitted.
-    CreateShedVessel("Vireo_Fair_1", largeFairing ? "Vireo2/vireo2_fair10l_1" : "Vireo2/vireo2_fair9_1",
+    CreateShedVessel("Vireo_Fair_1", setup.largeFairing ? "Vireo2/vireo2_fair10l_1" : "Vireo2/vireo2_fair9_1",
                      &SmallFairingMeshOffset, _V(4, 0, 0), SpinRule::ADD, _V(0, -0.2, 0), true);
-    CreateShedVessel("Vireo_Fair_2", largeFairing ? "Vireo2/vireo2_fair10l_2" : "Vireo2/vireo2_fair9_2",
+    CreateShedVessel("Vireo_Fair_2", setup.largeFairing ? "Vireo2/vireo2_fair10l_2" : "Vireo2/vireo2_fair9_2",
                      &SmallFairingMeshOffset, _V(-4, 0, 0), SpinRule::ADD, _V(0, 0.2, 0), true);
     DelMesh(2, false);
     DelMesh(1, false);
-    fairingJettisoned = 1;
+    state.fairingJettisoned = true;
     UpdateEmptyMass();
-    SoundPlayVesselWave(soundId, kSeparationWave, 0, kSeparationVolume, kFairingFrequency);
+    SoundPlayVesselWave(work.soundId, kSeparationWave, 0, kSeparationVolume, kFairingFrequency);
 }
 
 void LaunchVehicle::JettisonFirstStage() {
     if (kNineBoosters) {
-        const int spent = boosterGroupsSpent;
+        const int spent = state.boosterGroupsSpent;
         if (spent >= 0 && spent <= 2) {
             // Each group's own mass update still counts the old value; the last one below corrects it.
             SeparateBoosterGroup3();
             if (spent <= 1) SeparateBoosterGroup2();
             if (spent == 0) SeparateBoosterGroup1();
-            boosterGroupsSpent = 3;
+            state.boosterGroupsSpent = 3;
         }
     } else {
-        if (boosterGroupsSpent == 0) SeparateAllBoosters();
+        if (state.boosterGroupsSpent == 0) SeparateAllBoosters();
     }
     CreateShedVessel("Vireo2_Stg1", "Vireo2/vireo2_core", &CoreMeshOffset, _V(0, 0, -5), SpinRule::KEEP,
                      kNoSpin, true);
     DelMesh(3, false);
-    flightStage = SECOND_STAGE;
+    state.flightStage = SECOND_STAGE;
     UpdateEmptyMass();
     ConfigureSecondStage();
-    SoundPlayVesselWave(soundId, kSeparationWave, 0, kSeparationVolume, kStageFrequency);
+    SoundPlayVesselWave(work.soundId, kSeparationWave, 0, kSeparationVolume, kStageFrequency);
 }
 
 void LaunchVehicle::JettisonSecondStage() {
     if (kThreeStage) {
         OBJHANDLE stage = CreateShedVessel("Vireo2_Stg2", "Vireo2/vireo2_stg2", nullptr, _V(0, 0, -0.5),
                                            SpinRule::KEEP, kNoSpin, true);
-        const double mainPropellant = GetPropellantMass(secondStageTank);
-        const double rcsPropellant = GetPropellantMass(rcsTank);
+        const double mainPropellant = GetPropellantMass(setup.secondStageTank);
+        const double rcsPropellant = GetPropellantMass(setup.rcsTank);
         HandOverPropellant(stage, mainPropellant, rcsPropellant);
         VECTOR3 w;
         GetAngularVel(w);
         w.z += kThirdStageSpinUp;
         SetAngularVel(w);
         DelMesh(0, false);
-        flightStage = THIRD_STAGE;
+        state.flightStage = THIRD_STAGE;
         UpdateEmptyMass();
         // Empties the vehicle's own second-stage and RCS tanks: the hand-over has read them already.
         ConfigureThirdStage();
-        SoundPlayVesselWave(soundId, kSeparationWave, 0, kSeparationVolume, kStageFrequency);
+        SoundPlayVesselWave(work.soundId, kSeparationWave, 0, kSeparationVolume, kStageFrequency);
     }
 }
 
@@ -93,6 +93,6 @@ void LaunchVehicle::ReleaseYoyos() {
         CreateShedVessel("Vireo_Yoyo_2", "Vireo2/vireo2_yoyo2", &Yoyo2ReleaseOffset,
                          _V(-kYoyoPush * wz, 0, 0), SpinRule::DOUBLE_Z, kNoSpin, false);
         DelMesh(kConfig.yoyoMeshIndex, false);
-        yoyoState = YOYO_RELEASED;
+        state.yoyoState = YOYO_RELEASED;
     }
 }

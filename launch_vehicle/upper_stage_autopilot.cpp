@@ -20,23 +20,23 @@ constexpr double kLastFrameShare = 1.1;      // of the speed to go, burnt in a l
 
 void LaunchVehicle::UpperStageAutopilot() {
     // The second-stage engine went with its stage: nothing is left to fly.
-    if (flightStage != SECOND_STAGE) {
-        upperStageAutopilotOn = 0;
+    if (state.flightStage != SECOND_STAGE) {
+        state.upperStageAutopilotOn = false;
         return;
     }
-    const double dt = lastSimdt;
-    const THRUSTER_HANDLE engine = stageEngines[SECOND_STAGE];
-    if (upperStageSequence == COAST) {
-        sequenceTimer += dt;
-        if (sequenceTimer < kCoastTime) return;
-        sequenceTimer = 0;
-        upperStageSequence = BURN;
+    const double dt = work.lastSimdt;
+    const THRUSTER_HANDLE engine = setup.stageEngines[SECOND_STAGE];
+    if (state.upperStageSequence == UpperStageSequence::COAST) {
+        state.sequenceTimer += dt;
+        if (state.sequenceTimer < kCoastTime) return;
+        state.sequenceTimer = 0;
+        state.upperStageSequence = UpperStageSequence::BURN;
         SetThrusterLevel(engine, 1.0);
-    } else if (upperStageSequence == BURN && fairingJettisoned == 0) {
-        sequenceTimer += dt;
-        if (sequenceTimer > kFairingDelay) {
+    } else if (state.upperStageSequence == UpperStageSequence::BURN && !state.fairingJettisoned) {
+        state.sequenceTimer += dt;
+        if (state.sequenceTimer > kFairingDelay) {
             JettisonFairing();
-            sequenceTimer = 0;
+            state.sequenceTimer = 0;
         }
     }
 
@@ -63,27 +63,27 @@ void LaunchVehicle::UpperStageAutopilot() {
     const double dvh = (vp - vh) / std::cos(theta);
     const double isp = GetThrusterIsp(engine);
     const double mp = m - m / std::exp(dvh / isp);
-    const double level = GetThrusterLevel(stageEngines[flightStage]);
+    const double level = GetThrusterLevel(setup.stageEngines[state.flightStage]);
     const double tgo = mp / (fmax * level / isp);
 
-    GetElements(GetSurfaceRef(), orbitElements, &orbitParams, 0, FRAME_EQU);
-    double k = tgo / orbitParams.ApT;
+    GetElements(GetSurfaceRef(), work.orbitElements, &work.orbitParams, 0, FRAME_EQU);
+    double k = tgo / work.orbitParams.ApT;
     if (k > 1) k = 1;
     if (k < kLowestCap) k = kLowestCap;
     if (vy < 0) k = 1;
     cap = std::min(cap, k);
 
     const double h = GetAltitude();
-    const double a = (6 * (perigeeAltitude - h - vy * tgo) + 2 * tgo * vy) / (tgo * tgo) - gnet;
+    const double a = (6 * (state.perigeeAltitude - h - vy * tgo) + 2 * tgo * vy) / (tgo * tgo) - gnet;
     double s = a / (level * amax);
     if (s > 1) s = 1;
     if (s < -1) s = -1;
     const double c = std::cos(std::asin(s));
-    const VECTOR3 target = _V(std::sin(headingAngle) * c, s, std::cos(headingAngle) * c);
+    const VECTOR3 target = _V(std::sin(work.headingAngle) * c, s, std::cos(work.headingAngle) * c);
 
     const double q = dv / (dt * amax * level);
     if (q < 0) {
-        upperStageAutopilotOn = 0;
+        state.upperStageAutopilotOn = false;
         ZeroAttitudeGroups();
         SetThrusterLevel(engine, 0.0);
         ActivateNavmode(1);
@@ -106,7 +106,7 @@ void LaunchVehicle::UpperStageAutopilot() {
     // An idle engine (switched on again after a cut-off) gives no time to go: hold the attitude
     // until the level has risen.
     if (dv >= kFinalBand && level > 0) {
-        HorizonInvRot(target, steerTargetLocal);
+        HorizonInvRot(target, work.steerTargetLocal);
         PitchYawControl();
     } else {
         ActivateNavmode(1);

@@ -37,3 +37,10 @@ ScenarioValues &ScenarioValues::Real(double &field) {
     text_ = end;
     return *this;
 }
+
+ScenarioValues &ScenarioValues::Flag(bool &field) {
+    int number = field ? 1 : 0;
+    Int(number);
+    if (number == 0 || number == 1) field = number == 1;
+    return *this;
+}

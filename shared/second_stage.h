@@ -6,8 +6,8 @@
 
 #include "Orbitersdk.h"
 
-// Which thrusters form the pitch and yaw groups; the number is the vessel's int field.
-enum AttitudeSet { ENGINE_THRUSTERS = 0, RCS_PAIRS = 1 };
+// Which thrusters form the pitch and yaw groups.
+enum AttitudeSet : int { ENGINE_THRUSTERS = 0, RCS_PAIRS = 1 };
 
 constexpr int kEngineAttitudeThrusterCount = 4;
 constexpr int kRcsThrusterCount = 8;
@@ -28,7 +28,7 @@ struct SecondStageSet {
     THGROUP_HANDLE *bankRight;
     THGROUP_HANDLE *bankLeft;
     THGROUP_HANDLE *main;
-    int *attitudeSet;
+    AttitudeSet *attitudeSet;
 };
 
 // Main tank (6000 kg) then RCS tank (50 kg), full, one after the other: the spent second stage's

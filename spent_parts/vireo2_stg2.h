@@ -39,7 +39,7 @@ private:
     MGROUP_ROTATE *spinComponent;        // owned: rotation of the spin table
     UINT spinAnim;                       // spin animation
     double lifeTimer;                    // s, age; "ANMS" field 3
-    int attitudeSet;                     // AttitudeSet of the pitch and yaw groups; not saved
+    AttitudeSet attitudeSet;             // which thrusters form the pitch and yaw groups; not saved
     double spinPhase;                    // turns, 0 to 1, wrapping; "ANMS" field 2
     double spinRate;                     // rev/s; "ANMS" field 4
     int spinStopped;                     // 1 once the spin has run down; "ANMS" field 1

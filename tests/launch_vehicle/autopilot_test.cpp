@@ -43,17 +43,17 @@ TEST(FirstStageAutopilot, ThrottleScheduleByLaunchMode) {
         VehicleWorld w(b);
         GuidedVehicle g(w, b, At(0.3, 300000, 7700, 0, 0));
         g.v->SetThrusterGroupLevel(THGROUP_MAIN, c.level);
-        LvFields f = g.Fields();
-        f.firstStageAutopilotOn = 1;
-        f.ascentPhase = 3;
-        f.sequenceTimer = c.clock;
-        f.launchMode = c.mode;
-        f.lastSimdt = c.dt;
-        g.SetAll(f);
+        LvState f = g.State();
+        f.state.firstStageAutopilotOn = 1;
+        f.state.ascentPhase = GRAVITY_TURN;
+        f.state.sequenceTimer = c.clock;
+        f.work.launchMode = static_cast<LaunchMode>(c.mode);
+        f.work.lastSimdt = c.dt;
+        g.Set(f);
         ASSERT_TRUE(g.Call("FirstStageAutopilot"));
         // The host keeps levels within 0..1.
         EXPECT_NEAR(g.v->GetThrusterGroupLevel(THGROUP_MAIN), std::min(c.want, 1.0), 1e-12) << c.what;
-        EXPECT_EQ(g.Fields().sequenceTimer, c.clock + c.dt) << c.what;
+        EXPECT_EQ(g.State().state.sequenceTimer, c.clock + c.dt) << c.what;
     }
 }
 
@@ -61,15 +61,15 @@ TEST(FirstStageAutopilot, LaunchModeAndLiftoff) {
     VehicleWorld w(kS37);
     // Exactly 70 m up, rising: still before lift-off; a free vehicle decides on FREE.
     GuidedVehicle g(w, kS37, At(0.3, 70, GroundSpeedEast(0.3, 70), 0, 20));
-    LvFields f = g.Fields();
-    f.firstStageAutopilotOn = 1;
-    f.sequenceTimer = 20;
-    f.lastSimdt = 0.1;
-    g.SetAll(f);
+    LvState f = g.State();
+    f.state.firstStageAutopilotOn = 1;
+    f.state.sequenceTimer = 20;
+    f.work.lastSimdt = 0.1;
+    g.Set(f);
     ASSERT_TRUE(g.Call("FirstStageAutopilot"));
-    f = g.Fields();
-    EXPECT_EQ(f.ascentPhase, 0);
-    EXPECT_EQ(f.launchMode, 1);
+    f = g.State();
+    EXPECT_EQ(f.state.ascentPhase, 0);
+    EXPECT_EQ(f.work.launchMode, LaunchMode::FREE);
     EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
 }
 
@@ -80,9 +80,9 @@ TEST(FirstStageAutopilot, FlightLoadedInTheGravityTurnDecidesOnFreeLaunch) {
                                       {"SOST 0 1 3 0 0", "SOPR 0.5 200000 200000 186000 35.00 1.2"}));
     w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
     w.world.Step(0.1);
-    const LvFields f = w.Fields();
-    EXPECT_EQ(f.launchMode, 1);
-    EXPECT_NEAR(f.sequenceTimer, 35.1, 1e-9);
+    const LvState f = w.State();
+    EXPECT_EQ(f.work.launchMode, LaunchMode::FREE);
+    EXPECT_NEAR(f.state.sequenceTimer, 35.1, 1e-9);
     EXPECT_EQ(w.vessel->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
 }
 
@@ -100,38 +100,38 @@ TEST(FirstStageAutopilot, AccelerationLimit) {
                            "JettisonFairing"}) {
         ASSERT_TRUE(light.Call(op));
     }
-    LvFields f = light.Fields();
-    f.firstStageAutopilotOn = 1;
-    f.sequenceTimer = 20;
-    f.lastSimdt = 0.1;
-    light.SetAll(f);
+    LvState f = light.State();
+    f.state.firstStageAutopilotOn = 1;
+    f.state.sequenceTimer = 20;
+    f.work.lastSimdt = 0.1;
+    light.Set(f);
     ASSERT_TRUE(light.Call("FirstStageAutopilot"));
     const double fmax = v->GetThrusterMax(v->GetThrusterHandleByIndex(CoreEngineIndex(kS37)));
     const double cap = 60 / (fmax / v->GetMass());
     ASSERT_LT(cap, 1.0);
     EXPECT_NEAR(v->GetThrusterGroupLevel(THGROUP_MAIN), cap, 1e-12);
-    EXPECT_EQ(light.Fields().ascentPhase, 1);  // lifted off, rolling
+    EXPECT_EQ(light.State().state.ascentPhase, 1);  // lifted off, rolling
 }
 
 TEST(FirstStageAutopilot, SecondAndThirdStageStepsDoNothing) {
     for (int stage : {1, 2}) {
         VehicleWorld w(kS37);
         GuidedVehicle g(w, kS37, At(0.3, 300000, 7700, 0, 0));
-        LvFields f = g.Fields();
-        f.firstStageAutopilotOn = 1;
-        f.flightStage = stage;
-        f.ascentPhase = 1;
-        f.sequenceTimer = 20;
-        f.lastSimdt = 0.1;
-        f.headingAngle = 0.25;
-        g.SetAll(f);
+        LvState f = g.State();
+        f.state.firstStageAutopilotOn = 1;
+        f.state.flightStage = static_cast<FlightStage>(stage);
+        f.state.ascentPhase = ROLL_PROGRAM;
+        f.state.sequenceTimer = 20;
+        f.work.lastSimdt = 0.1;
+        f.work.headingAngle = 0.25;
+        g.Set(f);
         g.v->SetThrusterGroupLevel(THGROUP_MAIN, 0.3);
         ASSERT_TRUE(g.Call("FirstStageAutopilot"));
-        f = g.Fields();
-        EXPECT_EQ(f.sequenceTimer, 20.0) << stage;
-        EXPECT_EQ(f.headingAngle, 0.25) << stage;
-        EXPECT_EQ(f.ascentPhase, 1) << stage;
-        EXPECT_EQ(f.flightStage, stage) << stage;
+        f = g.State();
+        EXPECT_EQ(f.state.sequenceTimer, 20.0) << stage;
+        EXPECT_EQ(f.work.headingAngle, 0.25) << stage;
+        EXPECT_EQ(f.state.ascentPhase, 1) << stage;
+        EXPECT_EQ(f.state.flightStage, stage) << stage;
         EXPECT_EQ(g.v->GetThrusterGroupLevel(THGROUP_MAIN), 0.3) << stage;
     }
 }
@@ -141,20 +141,20 @@ TEST(FirstStageAutopilot, CoreRunningDryCutsOffDropsTheCoreAndHandsOver) {
     GuidedVehicle g(w, kS37, At(0.3, 150000, 6500, 0, 100));
     g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
     g.v->SetPropellantMass(g.v->GetPropellantHandleByIndex(0), 0.0);
-    LvFields f = g.Fields();
-    f.firstStageAutopilotOn = 1;
-    f.ascentPhase = 4;
-    f.boosterGroupsSpent = 3;
-    f.lastSimdt = 0.1;
-    g.SetAll(f);
+    LvState f = g.State();
+    f.state.firstStageAutopilotOn = 1;
+    f.state.ascentPhase = CLOSED_LOOP;
+    f.state.boosterGroupsSpent = 3;
+    f.work.lastSimdt = 0.1;
+    g.Set(f);
     const size_t from = w.LogSize();
     ASSERT_TRUE(g.Call("FirstStageAutopilot"));
-    f = g.Fields();
-    EXPECT_EQ(f.ascentPhase, 6);
-    EXPECT_EQ(f.firstStageAutopilotOn, 0);
-    EXPECT_EQ(f.upperStageAutopilotOn, 1);
-    EXPECT_EQ(f.flightStage, 1);
-    EXPECT_EQ(f.upperStageSequence, 0);
+    f = g.State();
+    EXPECT_EQ(f.state.ascentPhase, 6);
+    EXPECT_EQ(f.state.firstStageAutopilotOn, 0);
+    EXPECT_EQ(f.state.upperStageAutopilotOn, 1);
+    EXPECT_EQ(f.state.flightStage, 1);
+    EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::COAST);
     EXPECT_TRUE(g.NavmodeOn(1));
     const std::vector<std::string> created = w.CreatedSince(from);
     EXPECT_NE(std::find(created.begin(), created.end(), "Vireo2_Stg1"), created.end());
@@ -167,31 +167,31 @@ TEST(FirstStageAutopilot, CoreRunningDryCutsOffDropsTheCoreAndHandsOver) {
 struct UpperStage {
     UpperStage(double speed, double climb = 0, double altitude = 200000)
         : w(kS37), g(w, kS37, At(0.0, altitude, speed, 0, climb)) {
-        LvFields f = g.Fields();
-        f.flightStage = 1;
+        LvState f = g.State();
+        f.state.flightStage = SECOND_STAGE;
         g.Set(f);
         EXPECT_TRUE(g.Call("ConfigureSecondStage"));
         engine = g.v->GetThrusterHandleByIndex(SecondStageEngineIndex(kS37));
     }
-    LvFields Step(int sequence, double clock, double dt, double level, int fairing = 0) {
+    LvState Step(int sequence, double clock, double dt, double level, int fairing = 0) {
         g.v->SetThrusterLevel(engine, level);
         return Run(sequence, clock, dt, fairing);
     }
     // One call with the engine at the level it has.
-    LvFields Run(int sequence, double clock, double dt, int fairing) {
-        LvFields f = g.Fields();
-        f.upperStageAutopilotOn = 1;
-        f.upperStageSequence = sequence;
-        f.sequenceTimer = clock;
-        f.fairingJettisoned = fairing;
-        f.perigeeAltitude = 200000;
-        f.apogeeAltitude = 200000;
-        f.lastSimdt = dt;
-        f.maxAttitudeRate = 2 * kRad;
-        f.steerTargetLocal = _V(0.1, 0.2, 0.3);
-        g.SetAll(f);
+    LvState Run(int sequence, double clock, double dt, int fairing) {
+        LvState f = g.State();
+        f.state.upperStageAutopilotOn = 1;
+        f.state.upperStageSequence = static_cast<UpperStageSequence>(sequence);
+        f.state.sequenceTimer = clock;
+        f.state.fairingJettisoned = fairing;
+        f.state.perigeeAltitude = 200000;
+        f.state.apogeeAltitude = 200000;
+        f.work.lastSimdt = dt;
+        f.work.maxAttitudeRate = 2 * kRad;
+        f.work.steerTargetLocal = _V(0.1, 0.2, 0.3);
+        g.Set(f);
         EXPECT_TRUE(g.Call("UpperStageAutopilot"));
-        return g.Fields();
+        return g.State();
     }
     double Level() const { return g.v->GetThrusterLevel(engine); }
     VehicleWorld w;
@@ -204,49 +204,49 @@ const double kTargetSpeed = std::sqrt(kMu / (kR + 200000));  // m/s, 200 by 200 
 TEST(UpperStageAutopilot, CoastThenIgnitionAtFiveSeconds) {
     {
         UpperStage u(7000);
-        const LvFields f = u.Step(0, 4.75, 0.125, 0);
-        EXPECT_EQ(f.upperStageSequence, 0);
-        EXPECT_EQ(f.sequenceTimer, 4.875);
+        const LvState f = u.Step(0, 4.75, 0.125, 0);
+        EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::COAST);
+        EXPECT_EQ(f.state.sequenceTimer, 4.875);
         EXPECT_EQ(u.Level(), 0.0);
-        EXPECT_EQ(f.steerTargetLocal.x, 0.1);  // no guidance during the coast
+        EXPECT_EQ(f.work.steerTargetLocal.x, 0.1);  // no guidance during the coast
     }
     UpperStage u(7000);
     u.g.v->ActivateNavmode(1);
-    const LvFields f = u.Step(0, 4.875, 0.125, 0);
-    EXPECT_EQ(f.upperStageSequence, 1);
-    EXPECT_EQ(f.sequenceTimer, 0.0);
+    const LvState f = u.Step(0, 4.875, 0.125, 0);
+    EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::BURN);
+    EXPECT_EQ(f.state.sequenceTimer, 0.0);
     // Lit at 1, then the guidance of the same step may take at most 0.2 per second off it.
     EXPECT_GE(u.Level(), 1 - 0.2 * 0.125);
     EXPECT_LE(u.Level(), 1.0);
     EXPECT_FALSE(u.g.NavmodeOn(1));
-    EXPECT_NE(f.steerTargetLocal.x, 0.1);
+    EXPECT_NE(f.work.steerTargetLocal.x, 0.1);
 }
 
 TEST(UpperStageAutopilot, FairingGoesAfterTwentySecondsOfBurn) {
     UpperStage u(7000);
-    LvFields f = u.Step(1, 19.875, 0.125, 1.0);
-    EXPECT_EQ(f.fairingJettisoned, 0);
-    EXPECT_EQ(f.sequenceTimer, 20.0);
+    LvState f = u.Step(1, 19.875, 0.125, 1.0);
+    EXPECT_EQ(f.state.fairingJettisoned, 0);
+    EXPECT_EQ(f.state.sequenceTimer, 20.0);
     f = u.Step(1, 20.0, 0.125, 1.0);
-    EXPECT_EQ(f.fairingJettisoned, 1);
-    EXPECT_EQ(f.sequenceTimer, 0.0);
+    EXPECT_EQ(f.state.fairingJettisoned, 1);
+    EXPECT_EQ(f.state.sequenceTimer, 0.0);
     // Once it is gone the clock stands.
     f = u.Step(1, 7.0, 0.125, 1.0, 1);
-    EXPECT_EQ(f.sequenceTimer, 7.0);
+    EXPECT_EQ(f.state.sequenceTimer, 7.0);
 }
 
 TEST(UpperStageAutopilot, LevelMovesAtMostPointTwoPerSecond) {
     // Far from the target speed and climbing: the level target is above 0.5, so 0.5 rises by 0.02.
     UpperStage u(5000, 100);
-    const LvFields f = u.Step(1, 0, 0.1, 0.5, 1);
+    const LvState f = u.Step(1, 0, 0.1, 0.5, 1);
     EXPECT_NEAR(u.Level(), 0.52, 1e-12);
-    EXPECT_EQ(f.upperStageAutopilotOn, 1);
+    EXPECT_EQ(f.state.upperStageAutopilotOn, 1);
     EXPECT_FALSE(u.g.NavmodeOn(1));
     // The steering target is the heading raised by the elevation the law asks for, in the vessel frame.
     VECTOR3 t;
-    u.g.v->HorizonRot(f.steerTargetLocal, t);
+    u.g.v->HorizonRot(f.work.steerTargetLocal, t);
     EXPECT_NEAR(std::hypot(t.x, t.z) * std::hypot(t.x, t.z) + t.y * t.y, 1.0, 1e-12);
-    EXPECT_NEAR(std::atan2(t.x, t.z), f.headingAngle, 1e-9);
+    EXPECT_NEAR(std::atan2(t.x, t.z), f.work.headingAngle, 1e-9);
 }
 
 // The guidance of one step worked out from the vehicle's state: timing ratio and thrust elevation.
@@ -314,24 +314,24 @@ TEST(UpperStageAutopilot, LevelCapsAndThrustElevationFollowTheLaw) {
         } else if (c.climb < 0) {
             ASSERT_LT(law.timingRatio, 0.7) << c.what;
         }
-        const LvFields f = u.Run(1, 0, 10, 1);
+        const LvState f = u.Run(1, 0, 10, 1);
         EXPECT_NEAR(u.Level(), want, 1e-9) << c.what;
-        EXPECT_EQ(f.upperStageAutopilotOn, 1) << c.what;
+        EXPECT_EQ(f.state.upperStageAutopilotOn, 1) << c.what;
         VECTOR3 t;
-        u.g.v->HorizonRot(f.steerTargetLocal, t);
+        u.g.v->HorizonRot(f.work.steerTargetLocal, t);
         EXPECT_NEAR(t.y, law.sine, 1e-9) << c.what;
         EXPECT_NEAR(std::hypot(t.x, t.z), std::cos(std::asin(law.sine)), 1e-9) << c.what;
-        EXPECT_NEAR(std::atan2(t.x, t.z), f.headingAngle, 1e-9) << c.what;
+        EXPECT_NEAR(std::atan2(t.x, t.z), f.work.headingAngle, 1e-9) << c.what;
     }
 }
 
 TEST(UpperStageAutopilot, LastThirtyMetresPerSecondHoldTheAttitude) {
     UpperStage u(kTargetSpeed - 20);
-    const LvFields f = u.Step(1, 0, 0.1, 1.0, 1);
+    const LvState f = u.Step(1, 0, 0.1, 1.0, 1);
     EXPECT_TRUE(u.g.NavmodeOn(1));
-    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
+    EXPECT_EQ(f.work.steerTargetLocal.x, 0.1);
     EXPECT_NEAR(u.Level(), 0.98, 1e-12);  // towards at most 0.7, by 0.2 per second
-    EXPECT_EQ(f.upperStageAutopilotOn, 1);
+    EXPECT_EQ(f.state.upperStageAutopilotOn, 1);
 }
 
 TEST(UpperStageAutopilot, LongLastFrameBurnsWhatIsLeftAndATenthMore) {
@@ -348,9 +348,9 @@ TEST(UpperStageAutopilot, LongLastFrameBurnsWhatIsLeftAndATenthMore) {
     for (const auto &c : cases) {
         UpperStage u(kTargetSpeed - c.toGo);
         u.g.v->SetThrusterMax0(u.engine, 10 * u.g.v->GetMass());
-        const LvFields f = u.Step(1, 0, c.dt, 0.7, 1);
+        const LvState f = u.Step(1, 0, c.dt, 0.7, 1);
         EXPECT_NEAR(u.Level(), c.want, 1e-9) << c.what;
-        EXPECT_EQ(f.upperStageAutopilotOn, 1) << c.what;
+        EXPECT_EQ(f.state.upperStageAutopilotOn, 1) << c.what;
     }
 }
 
@@ -359,37 +359,37 @@ TEST(UpperStageAutopilot, CutsOffOnceTheSpeedPassesTheTarget) {
     for (int type = 3; type <= 6; ++type) {
         u.g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.5);
     }
-    const LvFields f = u.Step(1, 0, 0.1, 0.8, 1);
-    EXPECT_EQ(f.upperStageAutopilotOn, 0);
+    const LvState f = u.Step(1, 0, 0.1, 0.8, 1);
+    EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
     EXPECT_EQ(u.Level(), 0.0);
     EXPECT_TRUE(u.g.NavmodeOn(1));
-    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
-    EXPECT_EQ(f.upperStageSequence, 1);
+    EXPECT_EQ(f.work.steerTargetLocal.x, 0.1);
+    EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::BURN);
     for (int type = 3; type <= 6; ++type) EXPECT_EQ(u.g.GroupLevel(type), 0.0) << type;
 }
 
 TEST(UpperStageAutopilot, IdleEngineAfterACutoffRisesWithoutUndefinedSteering) {
     UpperStage u(7000);
-    const LvFields f = u.Step(1, 0, 0.1, 0.0, 1);
+    const LvState f = u.Step(1, 0, 0.1, 0.0, 1);
     EXPECT_NEAR(u.Level(), 0.02, 1e-12);
     EXPECT_TRUE(u.g.NavmodeOn(1));
-    EXPECT_EQ(f.steerTargetLocal.x, 0.1);
+    EXPECT_EQ(f.work.steerTargetLocal.x, 0.1);
     for (int type = 3; type <= 6; ++type) EXPECT_EQ(u.g.GroupLevel(type), 0.0) << type;
 }
 
 TEST(UpperStageAutopilot, SwitchesItselfOffInTheThirdStage) {
     VehicleWorld w(kS37);
     GuidedVehicle g(w, kS37, At(0.0, 200000, 7000, 0, 0));
-    LvFields f = g.Fields();
-    f.flightStage = 2;
-    f.upperStageAutopilotOn = 1;
-    f.upperStageSequence = 1;
-    f.sequenceTimer = 3;
+    LvState f = g.State();
+    f.state.flightStage = THIRD_STAGE;
+    f.state.upperStageAutopilotOn = 1;
+    f.state.upperStageSequence = UpperStageSequence::BURN;
+    f.state.sequenceTimer = 3;
     g.Set(f);
     ASSERT_TRUE(g.Call("UpperStageAutopilot"));
-    f = g.Fields();
-    EXPECT_EQ(f.upperStageAutopilotOn, 0);
-    EXPECT_EQ(f.sequenceTimer, 3.0);
+    f = g.State();
+    EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
+    EXPECT_EQ(f.state.sequenceTimer, 3.0);
 }
 
 }  // namespace

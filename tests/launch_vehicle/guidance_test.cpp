@@ -35,27 +35,27 @@ TEST(LaunchHeading, ClampBranchAndVelocityCorrection) {
     for (const HeadingCase &c : cases) {
         VehicleWorld w(kS37);
         GuidedVehicle g(w, kS37, At(c.latitude, c.altitude, 0, c.north, 0));
-        LvFields f = g.Fields();
-        f.targetInclination = c.inclination;
+        LvState f = g.State();
+        f.state.targetInclination = c.inclination;
         g.Set(f);
         const double h = g.Value("ComputeLaunchHeading");
-        f = g.Fields();
-        EXPECT_NEAR(f.targetInclination, c.storedInclination, 1e-12) << c.what;
+        f = g.State();
+        EXPECT_NEAR(f.state.targetInclination, c.storedInclination, 1e-12) << c.what;
         const double i = std::fabs(c.storedInclination);
         const double d = std::asin(std::min(1.0, std::cos(i) / std::cos(c.latitude)));
         const double az = c.southGoing ? PI - d : d;
         const double want = std::atan2(kFixedSpeed * std::sin(az), kFixedSpeed * std::cos(az) - c.north);
         EXPECT_NEAR(h, want, 1e-9) << c.what;
-        EXPECT_EQ(f.headingAngle, h) << c.what;
-        EXPECT_NEAR(f.headingVector.x, std::sin(h), 1e-15) << c.what;
-        EXPECT_EQ(f.headingVector.y, 0.0) << c.what;
-        EXPECT_NEAR(f.headingVector.z, std::cos(h), 1e-15) << c.what;
+        EXPECT_EQ(f.work.headingAngle, h) << c.what;
+        EXPECT_NEAR(f.work.headingVector.x, std::sin(h), 1e-15) << c.what;
+        EXPECT_EQ(f.work.headingVector.y, 0.0) << c.what;
+        EXPECT_NEAR(f.work.headingVector.z, std::cos(h), 1e-15) << c.what;
         // The same direction in the vessel frame.
         VECTOR3 back;
-        g.v->HorizonRot(f.rollReference, back);
-        EXPECT_NEAR(back.x, f.headingVector.x, 1e-12) << c.what;
+        g.v->HorizonRot(f.work.rollReference, back);
+        EXPECT_NEAR(back.x, f.work.headingVector.x, 1e-12) << c.what;
         EXPECT_NEAR(back.y, 0.0, 1e-12) << c.what;
-        EXPECT_NEAR(back.z, f.headingVector.z, 1e-12) << c.what;
+        EXPECT_NEAR(back.z, f.work.headingVector.z, 1e-12) << c.what;
     }
 }
 
@@ -64,8 +64,8 @@ TEST(LaunchHeading, CorrectsForTheVelocityTheVehicleHas) {
     // speed turns it south of east.
     VehicleWorld w(kS37);
     GuidedVehicle g(w, kS37, At(0, 200000, 3000, 400, 0));
-    LvFields f = g.Fields();
-    f.targetInclination = 0;
+    LvState f = g.State();
+    f.state.targetInclination = 0;
     g.Set(f);
     const double h = g.Value("ComputeLaunchHeading");
     EXPECT_NEAR(h, std::atan2(kFixedSpeed - 3000, -400.0), 1e-9);
@@ -75,20 +75,20 @@ TEST(LaunchHeading, CorrectsForTheVelocityTheVehicleHas) {
 TEST(TargetSpeed, FixedUntilTheUpperStageAutopilotTakesOver) {
     VehicleWorld w(kS37);
     GuidedVehicle g(w, kS37, At(0.3, 300000, 0, 0, 0));
-    LvFields f = g.Fields();
+    LvState f = g.State();
     EXPECT_EQ(g.Value("TargetInsertionSpeed"), kFixedSpeed);
     EXPECT_NEAR(kFixedSpeed, 8244.27, 0.005);
-    f.perigeeAltitude = 400000;
-    f.apogeeAltitude = 900000;
+    f.state.perigeeAltitude = 400000;
+    f.state.apogeeAltitude = 900000;
     g.Set(f);
     EXPECT_EQ(g.Value("TargetInsertionSpeed"), kFixedSpeed);  // the user's orbit does not count yet
-    f.upperStageAutopilotOn = 1;
-    f.perigeeAltitude = 200000;
-    f.apogeeAltitude = 200000;
+    f.state.upperStageAutopilotOn = 1;
+    f.state.perigeeAltitude = 200000;
+    f.state.apogeeAltitude = 200000;
     g.Set(f);
     EXPECT_NEAR(g.Value("TargetInsertionSpeed"), std::sqrt(kMu / (kR + 200000)), 1e-9);
     EXPECT_NEAR(g.Value("TargetInsertionSpeed"), 7788.48, 0.005);
-    f.apogeeAltitude = 2000000;
+    f.state.apogeeAltitude = 2000000;
     g.Set(f);
     EXPECT_NEAR(g.Value("TargetInsertionSpeed"), kFixedSpeed, 1e-6);  // the 200 by 2000 km orbit
 }
@@ -168,11 +168,11 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
         }
         g.v->SetAngularVel(_V(c.pitchRate, 0, 0));
         SetAttitudeThrust(g, c.thrust);
-        LvFields f = g.Fields();
-        f.steerTargetLocal = c.target;
-        f.maxAttitudeRate = c.rateCap;
-        f.lastSimdt = c.dt;
-        g.SetAll(f);
+        LvState f = g.State();
+        f.work.steerTargetLocal = c.target;
+        f.work.maxAttitudeRate = c.rateCap;
+        f.work.lastSimdt = c.dt;
+        g.Set(f);
         ASSERT_TRUE(g.Call("PitchYawControl"));
         const double alpha = FirstStagePitchAlpha(g, c.thrust);
         double want = 1.0;
@@ -201,11 +201,11 @@ TEST(AttitudeLaws, UndefinedTargetLeavesTheGroupsAtZeroAndNavmodeOff) {
     GuidedVehicle g(w, kS37, At(0, 300000, 7700, 0, 0));
     g.v->ActivateNavmode(1);
     for (int type = 3; type <= 8; ++type) g.v->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 0.5);
-    LvFields f = g.Fields();
+    LvState f = g.State();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    f.steerTargetLocal = _V(nan, nan, nan);
-    f.lastSimdt = 0.1;
-    g.SetAll(f);
+    f.work.steerTargetLocal = _V(nan, nan, nan);
+    f.work.lastSimdt = 0.1;
+    g.Set(f);
     ASSERT_TRUE(g.Call("PitchYawControl"));
     for (int type = 3; type <= 6; ++type) EXPECT_EQ(g.GroupLevel(type), 0.0) << type;
     EXPECT_FALSE(g.NavmodeOn(1));
@@ -218,8 +218,8 @@ TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
     for (int set : {0, 1}) {
         VehicleWorld w(kS37);
         GuidedVehicle g(w, kS37, At(0, 300000, 7700, 0, 0));
-        LvFields f = g.Fields();
-        f.flightStage = 1;
+        LvState f = g.State();
+        f.state.flightStage = SECOND_STAGE;
         g.Set(f);
         ASSERT_TRUE(g.Call("ConfigureSecondStage"));
         ASSERT_TRUE(g.Call(set == 1 ? "SelectRcsAttitudeSet" : "SelectEngineAttitudeSet"));
@@ -229,13 +229,13 @@ TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
         const double ep = std::atan2(std::tan(e), 1.0);
         // Over this frame the yaw rate closes the error in the frame and reaches half the yaw estimate.
         const double dt = std::sqrt(2 * ep / yawAlpha);
-        f = g.Fields();
-        ASSERT_EQ(f.attitudeSet, set);
+        f = g.State();
+        ASSERT_EQ(f.work.attitudeSet, set);
         // Pitch error e below the nose, yaw error e to the right.
-        f.steerTargetLocal = _V(std::tan(e), -std::tan(e), 1);
-        f.maxAttitudeRate = 5 * kRad;
-        f.lastSimdt = dt;
-        g.SetAll(f);
+        f.work.steerTargetLocal = _V(std::tan(e), -std::tan(e), 1);
+        f.work.maxAttitudeRate = 5 * kRad;
+        f.work.lastSimdt = dt;
+        g.Set(f);
         ASSERT_TRUE(g.Call("PitchYawControl"));
         EXPECT_NEAR(g.GroupLevel(4), RateLawLevel(ep, pitchAlpha, dt, 5 * kRad), 1e-12) << set;
         EXPECT_NEAR(g.GroupLevel(6), 0.5, 1e-12) << set;
@@ -266,16 +266,16 @@ TEST(AttitudeLaws, RollLawAndTheEndOfTheRollProgramme) {
         VehicleWorld w(kS37);
         GuidedVehicle g(w, kS37, At(0, 1000, GroundSpeedEast(0, 1000), 0, c.climb));
         g.v->ActivateNavmode(1);
-        LvFields f = g.Fields();
-        f.ascentPhase = c.phase;
-        f.rollReference = _V(std::sin(c.error), -std::cos(c.error), 0);
-        f.maxAttitudeRate = 5 * kRad;
-        f.lastSimdt = 0.1;
-        g.SetAll(f);
+        LvState f = g.State();
+        f.state.ascentPhase = static_cast<AscentPhase>(c.phase);
+        f.work.rollReference = _V(std::sin(c.error), -std::cos(c.error), 0);
+        f.work.maxAttitudeRate = 5 * kRad;
+        f.work.lastSimdt = 0.1;
+        g.Set(f);
         ASSERT_TRUE(g.Call("RollControl"));
-        f = g.Fields();
-        EXPECT_EQ(f.ascentPhase, c.phaseAfter) << c.what;
-        EXPECT_EQ(f.maxAttitudeRate, c.phaseAfter == 2 ? 2 * kRad : 5 * kRad) << c.what;
+        f = g.State();
+        EXPECT_EQ(f.state.ascentPhase, c.phaseAfter) << c.what;
+        EXPECT_EQ(f.work.maxAttitudeRate, c.phaseAfter == 2 ? 2 * kRad : 5 * kRad) << c.what;
         EXPECT_FALSE(g.NavmodeOn(1)) << c.what;
         // Positive errors bank left, negative right; none leaves both at 0.
         const double left = g.GroupLevel(7), right = g.GroupLevel(8);
@@ -294,14 +294,14 @@ TEST(AttitudeLaws, RollLawAndTheEndOfTheRollProgramme) {
 TEST(AttitudeLaws, FromClosedLoopTheRollReferenceIsTheDownwardVertical) {
     VehicleWorld w(kS37);
     GuidedVehicle g(w, kS37, At(0.2, 60000, 3000, 0, 500));
-    LvFields f = g.Fields();
-    f.ascentPhase = 4;
-    f.rollReference = _V(1, 0, 0);
-    f.lastSimdt = 0.1;
-    g.SetAll(f);
+    LvState f = g.State();
+    f.state.ascentPhase = CLOSED_LOOP;
+    f.work.rollReference = _V(1, 0, 0);
+    f.work.lastSimdt = 0.1;
+    g.Set(f);
     ASSERT_TRUE(g.Call("RollControl"));
     VECTOR3 down;
-    g.v->HorizonRot(g.Fields().rollReference, down);
+    g.v->HorizonRot(g.State().work.rollReference, down);
     EXPECT_NEAR(down.x, 0, 1e-12);
     EXPECT_NEAR(down.y, -1, 1e-12);
     EXPECT_NEAR(down.z, 0, 1e-12);
@@ -312,37 +312,37 @@ struct PitchWorld {
     explicit PitchWorld(const BuildRow &b, const VESSELSTATUS &s) : w(b), g(w, b, s) {}
     VehicleWorld w;
     GuidedVehicle g;
-    LvFields Run(int phase, double pitch, double cutoff = 186000, int boostersSpent = 0, double dt = 0.1) {
-        LvFields f = g.Fields();
-        f.ascentPhase = phase;
-        f.targetInclination = 0;
-        f.pitchCommand = pitch;
-        f.cutoffAltitude = cutoff;
-        f.boosterGroupsSpent = boostersSpent;
-        f.sequenceTimer = 42;
-        f.headingVector = _V(0.6, 0, 0.8);
-        f.lastSimdt = dt;
-        g.SetAll(f);
+    LvState Run(int phase, double pitch, double cutoff = 186000, int boostersSpent = 0, double dt = 0.1) {
+        LvState f = g.State();
+        f.state.ascentPhase = static_cast<AscentPhase>(phase);
+        f.state.targetInclination = 0;
+        f.state.pitchCommand = pitch;
+        f.state.cutoffAltitude = cutoff;
+        f.state.boosterGroupsSpent = boostersSpent;
+        f.state.sequenceTimer = 42;
+        f.work.headingVector = _V(0.6, 0, 0.8);
+        f.work.lastSimdt = dt;
+        g.Set(f);
         EXPECT_TRUE(g.Call("UpdatePitchProgram"));
-        return g.Fields();
+        return g.State();
     }
 };
 
 TEST(PitchProgram, RampTargetPitchAndItsCap) {
     // No thrust: the time to 180 m/s is negative and the pitch jumps to the target.
     PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
-    LvFields f = p.Run(2, 90 * kRad);
+    LvState f = p.Run(2, 90 * kRad);
     const double want = (-0.25 * std::cos(0.0)) * kRad + ((186000.0 - 200000) / 100000 * 1.5 + 0.5) * kRad +
                         74 * kRad;
-    EXPECT_NEAR(f.pitchCommand / kRad, 74.04, 1e-9);
-    EXPECT_NEAR(f.pitchCommand, want, 1e-15);
-    EXPECT_EQ(f.ascentPhase, 2);
+    EXPECT_NEAR(f.state.pitchCommand / kRad, 74.04, 1e-9);
+    EXPECT_NEAR(f.state.pitchCommand, want, 1e-15);
+    EXPECT_EQ(f.state.ascentPhase, 2);
     // The steering target is the heading raised by the pitch.
-    EXPECT_EQ(f.steerTargetHorizon.x, 0.6);
-    EXPECT_EQ(f.steerTargetHorizon.y, std::tan(f.pitchCommand));
-    EXPECT_EQ(f.steerTargetHorizon.z, 0.8);
+    EXPECT_EQ(f.work.steerTargetHorizon.x, 0.6);
+    EXPECT_EQ(f.work.steerTargetHorizon.y, std::tan(f.state.pitchCommand));
+    EXPECT_EQ(f.work.steerTargetHorizon.z, 0.8);
     f = p.Run(2, 90 * kRad, 1200000);
-    EXPECT_EQ(f.pitchCommand, 88.5 * kRad);
+    EXPECT_EQ(f.state.pitchCommand, 88.5 * kRad);
 }
 
 TEST(PitchProgram, RampFollowsTheThrustUntil180MetresPerSecond) {
@@ -370,9 +370,9 @@ TEST(PitchProgram, RampFollowsTheThrustUntil180MetresPerSecond) {
         ASSERT_GT(tr, 1.0);
         const double dt = c.frames < 0 ? 0.1 : c.frames * tr;
         const double want = c.want < 0 ? 90 * kRad - (90 * kRad - a) / tr * 0.1 : c.want;
-        const LvFields f = p.Run(2, 90 * kRad, 186000, 0, dt);
-        EXPECT_NEAR(f.pitchCommand, want, 1e-6) << c.what;
-        EXPECT_EQ(f.ascentPhase, 2) << c.what;  // 100 m/s: still the ramp
+        const LvState f = p.Run(2, 90 * kRad, 186000, 0, dt);
+        EXPECT_NEAR(f.state.pitchCommand, want, 1e-6) << c.what;
+        EXPECT_EQ(f.state.ascentPhase, 2) << c.what;  // 100 m/s: still the ramp
     }
 }
 
@@ -384,35 +384,35 @@ TEST(PitchProgram, GravityTurnBeginsPast180MetresPerSecondWithPositiveAngleOfAtt
         PitchWorld p(kS37, At(0, 5000, east, north, 0));
         const double aoa = p.g.v->GetAOA();
         ASSERT_NE(aoa, 0.0);
-        const LvFields f = p.Run(2, 80 * kRad);
-        EXPECT_EQ(f.ascentPhase, aoa > 0 ? 3 : 2) << north;
+        const LvState f = p.Run(2, 80 * kRad);
+        EXPECT_EQ(f.state.ascentPhase, aoa > 0 ? 3 : 2) << north;
     }
     // 150 m/s: the ramp goes on whatever the angle.
     PitchWorld p(kS37, At(0, 5000, GroundSpeedEast(0, 5000) + 150, -20, 0));
     ASSERT_GT(p.g.v->GetAOA(), 0.0);
-    EXPECT_EQ(p.Run(2, 80 * kRad).ascentPhase, 2);
+    EXPECT_EQ(p.Run(2, 80 * kRad).state.ascentPhase, 2);
 }
 
 TEST(PitchProgram, GravityTurnAndEntryToTheClosedLoop) {
     // Descending: the pitch never goes below the horizon.
     {
         PitchWorld p(kS37, At(0.3, 45000, 2000, 0, -50));
-        const LvFields f = p.Run(3, 30 * kRad, 186000, 3);
-        EXPECT_EQ(f.pitchCommand, 0.0);
+        const LvState f = p.Run(3, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.state.pitchCommand, 0.0);
     }
     // Climbing above 40 km: the flight-path angle; the closed loop only once every group is gone.
     for (int spent : {2, 3}) {
         const double east = GroundSpeedEast(0.3, 45000) + 2000;
         PitchWorld p(kS37, At(0.3, 45000, east, 0, 500));
-        const LvFields f = p.Run(3, 30 * kRad, 186000, spent);
-        EXPECT_NEAR(f.pitchCommand, std::atan2(500.0, 2000.0), 1e-6) << spent;
-        EXPECT_EQ(f.ascentPhase, spent == 3 ? 4 : 3) << spent;
-        EXPECT_EQ(f.sequenceTimer, spent == 3 ? 0.0 : 42.0) << spent;
+        const LvState f = p.Run(3, 30 * kRad, 186000, spent);
+        EXPECT_NEAR(f.state.pitchCommand, std::atan2(500.0, 2000.0), 1e-6) << spent;
+        EXPECT_EQ(f.state.ascentPhase, spent == 3 ? 4 : 3) << spent;
+        EXPECT_EQ(f.state.sequenceTimer, spent == 3 ? 0.0 : 42.0) << spent;
     }
     // Three- and four-booster builds enter with their one group gone.
     const BuildRow &three = kBuilds[8];
     PitchWorld p(three, At(0.3, 45000, GroundSpeedEast(0.3, 45000) + 2000, 0, 500));
-    EXPECT_EQ(p.Run(3, 30 * kRad, 186000, 1).ascentPhase, 4);
+    EXPECT_EQ(p.Run(3, 30 * kRad, 186000, 1).state.ascentPhase, 4);
 }
 
 TEST(PitchProgram, ClosedLoopLawLimitsAndCutoff) {
@@ -421,31 +421,32 @@ TEST(PitchProgram, ClosedLoopLawLimitsAndCutoff) {
     {
         PitchWorld p(kS37, At(0.3, 100000, 1000, 0, 0));
         p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
-        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
-        EXPECT_EQ(f.pitchCommand, std::asin(0.9962));
-        EXPECT_NEAR(f.pitchCommand / kRad, 85.0035, 5e-5);
-        EXPECT_EQ(f.ascentPhase, 4);
+        const LvState f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.state.pitchCommand, std::asin(0.9962));
+        EXPECT_NEAR(f.state.pitchCommand / kRad, 85.0035, 5e-5);
+        EXPECT_EQ(f.state.ascentPhase, 4);
     }
     // The core tank reads 0: cut-off, and the pitch of that step is the nose's.
     {
         PitchWorld p(kS37, At(0.3, 150000, 6000, 0, 100));
         p.g.v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
         p.g.v->SetPropellantMass(p.g.v->GetPropellantHandleByIndex(0), 0.0);
-        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
-        EXPECT_EQ(f.ascentPhase, 5);
+        const LvState f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.state.ascentPhase, 5);
         VECTOR3 n;
         p.g.v->HorizonRot(_V(0, 0, 1), n);
-        EXPECT_NEAR(f.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
+        EXPECT_NEAR(f.state.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
     }
     // An idle engine gives no burn time: the nose pitch is held, nothing undefined is steered to.
     {
         PitchWorld p(kS37, At(0.3, 150000, 6000, 0, 100));
-        const LvFields f = p.Run(4, 30 * kRad, 186000, 3);
-        EXPECT_EQ(f.ascentPhase, 4);
+        const LvState f = p.Run(4, 30 * kRad, 186000, 3);
+        EXPECT_EQ(f.state.ascentPhase, 4);
         VECTOR3 n;
         p.g.v->HorizonRot(_V(0, 0, 1), n);
-        EXPECT_NEAR(f.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
-        EXPECT_TRUE(std::isfinite(f.steerTargetLocal.x + f.steerTargetLocal.y + f.steerTargetLocal.z));
+        EXPECT_NEAR(f.state.pitchCommand, std::atan2(n.y, std::hypot(n.x, n.z)), nosePitchTolerance);
+        EXPECT_TRUE(
+            std::isfinite(f.work.steerTargetLocal.x + f.work.steerTargetLocal.y + f.work.steerTargetLocal.z));
     }
 }
 
@@ -493,20 +494,20 @@ TEST(PitchProgram, ClosedLoopPitchClimbsToTopOutAtTheCutoffAltitude) {
         // The climb x for tb, then the coast, ends at H.
         const double top = alt + vy * tb + x * tb * tb / 2 + std::pow(vy + x * tb, 2) / (2 * g);
         ASSERT_NEAR(top, h, 1e-6) << c.what;
-        const LvFields fields = p.Run(4, 30 * kRad, h, BoosterGroups(b) == 3 ? 3 : 1);
-        EXPECT_NEAR(fields.pitchCommand, std::asin(sine), 1e-9) << c.what;
-        EXPECT_EQ(fields.ascentPhase, 4) << c.what;
+        const LvState fields = p.Run(4, 30 * kRad, h, BoosterGroups(b) == 3 ? 3 : 1);
+        EXPECT_NEAR(fields.state.pitchCommand, std::asin(sine), 1e-9) << c.what;
+        EXPECT_EQ(fields.state.ascentPhase, 4) << c.what;
     }
 }
 
 TEST(PitchProgram, BeforeThePitchOverTheTargetLeansAgainstTheGroundSpeed) {
     const double east = GroundSpeedEast(0.3, 2000);
     PitchWorld p(kS37, At(0.3, 2000, east + 10, 4, 80));
-    const LvFields f = p.Run(1, 90 * kRad);
-    EXPECT_EQ(f.pitchCommand, 90 * kRad);
-    EXPECT_NEAR(f.steerTargetHorizon.x, -5, 1e-6);
-    EXPECT_NEAR(f.steerTargetHorizon.y, 80, 1e-6);
-    EXPECT_NEAR(f.steerTargetHorizon.z, -2, 1e-6);
+    const LvState f = p.Run(1, 90 * kRad);
+    EXPECT_EQ(f.state.pitchCommand, 90 * kRad);
+    EXPECT_NEAR(f.work.steerTargetHorizon.x, -5, 1e-6);
+    EXPECT_NEAR(f.work.steerTargetHorizon.y, 80, 1e-6);
+    EXPECT_NEAR(f.work.steerTargetHorizon.z, -2, 1e-6);
 }
 
 }  // namespace

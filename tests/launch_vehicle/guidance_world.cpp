@@ -29,21 +29,15 @@ GuidedVehicle::GuidedVehicle(VehicleWorld &world, const BuildRow &b, const VESSE
     const std::string path = w.rootPath + "/Modules/" + module + ".so";
     void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) throw std::runtime_error("cannot open " + path);
-    setGuidance = reinterpret_cast<LvTestSetGuidanceFunc>(dlsym(lib, "LvTestSetGuidance"));
     value = reinterpret_cast<LvTestValueFunc>(dlsym(lib, "LvTestValue"));
     dlclose(lib);
-    if (!setGuidance || !value) throw std::runtime_error("no guidance hooks in " + path);
+    if (!value) throw std::runtime_error("no guidance hooks in " + path);
 }
 
-LvFields GuidedVehicle::Fields() const {
-    LvFields f;
-    hooks.fields(v, 0, &f);
+LvState GuidedVehicle::State() const {
+    LvState f;
+    hooks.state(v, 0, &f);
     return f;
-}
-
-void GuidedVehicle::SetAll(const LvFields &f) const {
-    hooks.setFields(v, &f);
-    setGuidance(v, &f);
 }
 
 double GuidedVehicle::Value(const char *op) const {

@@ -29,13 +29,10 @@ struct GuidedVehicle {
     VehicleWorld &w;
     VESSEL *v = nullptr;
     Hooks hooks;
-    LvTestSetGuidanceFunc setGuidance = nullptr;
     LvTestValueFunc value = nullptr;
 
-    LvFields Fields() const;
-    void Set(const LvFields &f) const { hooks.setFields(v, &f); }
-    // The scenario fields and the unsaved guidance fields together.
-    void SetAll(const LvFields &f) const;
+    LvState State() const;
+    void Set(const LvState &f) const { hooks.setState(v, &f); }
     bool Call(const char *op) const { return hooks.call(v, op); }
     double Value(const char *op) const;
     vhost::VesselView View() const { return w.world.View("G"); }

@@ -46,8 +46,9 @@ std::vector<vhost::HudText> HostHud(VehicleWorld &w) {
 }
 
 const vhost::HudText *Find(const std::vector<vhost::HudText> &hud, const std::string &prefix) {
-    for (const vhost::HudText &t : hud)
+    for (const vhost::HudText &t : hud) {
         if (t.text.rfind(prefix, 0) == 0) return &t;
+    }
     return nullptr;
 }
 
@@ -122,11 +123,11 @@ TEST(LaunchVehicleHud, TargetOrbitPayloadsAndAutopilot) {
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_P), 1);
     ASSERT_TRUE(w.world.AnswerInputBox("Sat1"));
     w.world.Step(0.1);
-    LvFields f = w.Fields();
-    f.apogeeAltitude = 199999;
-    f.perigeeAltitude = 180500;
-    f.targetInclination = -30 * 0.017453292519943295;
-    f.upperStageAutopilotOn = 1;
+    LvState f = w.State();
+    f.state.apogeeAltitude = 199999;
+    f.state.perigeeAltitude = 180500;
+    f.state.targetInclination = -30 * 0.017453292519943295;
+    f.state.upperStageAutopilotOn = 1;
     w.Set(f);
 
     std::vector<vhost::HudText> hud = HostHud(w);
@@ -141,11 +142,11 @@ TEST(LaunchVehicleHud, TargetOrbitPayloadsAndAutopilot) {
 
     // The third stage carries the payload's mass too.
     const vhost::VesselView view = w.View();
-    const double burnout = 132 + w.Fields().payloadMasses[0];  // kg
+    const double burnout = 132 + w.State().work.payloadMasses[0];  // kg
     const double dv = view.thrusters[0].ispVac * std::log((view.propellant[3].mass + burnout) / burnout);
     EXPECT_EQ(Find(hud, "3rd Stage")->text, Format("3rd Stage dV %0.2f m/s", dv));
 
-    f.upperStageAutopilotOn = 0;
+    f.state.upperStageAutopilotOn = 0;
     w.Set(f);
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_V), 1);
     hud = HostHud(w);
@@ -208,8 +209,8 @@ TEST(LaunchVehicleHud, KeyLinesFollowTheStage) {
             EXPECT_EQ(g, nullptr);
         }
 
-        LvFields f = w.Fields();
-        f.flightStage = THIRD_STAGE;
+        LvState f = w.State();
+        f.state.flightStage = THIRD_STAGE;
         w.Set(f);
         hud = HostHud(w);
         EXPECT_EQ(Find(hud, "N = "), nullptr);
@@ -221,7 +222,7 @@ TEST(LaunchVehicleHud, KeyLinesFollowTheStage) {
 TEST(LaunchVehicleHud, CameraFollowsTheViewKey) {
     VehicleWorld w(BuildNamed("vireo3_s48"));
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_E), 1);
-    EXPECT_EQ(w.Fields().aftView, 1);
+    EXPECT_EQ(w.State().work.aftView, 1);
     vhost::CameraRecord cam = w.View().camera;
     EXPECT_EQ(cam.direction.z, -1);
     EXPECT_EQ(cam.direction.x, 0);
@@ -234,7 +235,7 @@ TEST(LaunchVehicleHud, CameraFollowsTheViewKey) {
     EXPECT_EQ(w.View().camera.direction.z, -1);
 
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_E), 1);
-    EXPECT_EQ(w.Fields().aftView, 0);
+    EXPECT_EQ(w.State().work.aftView, 0);
     EXPECT_EQ(w.View().camera.direction.z, 1);
 }
 

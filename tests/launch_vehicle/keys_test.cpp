@@ -54,18 +54,18 @@ TEST(LaunchVehicleKeys, KeyTableInEveryBuild) {
         EXPECT_EQ(hw.SendKey(OAPI_KEY_V, true), 0);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_J, false, true), 0);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_A), 0);
-        EXPECT_EQ(w.Fields().firstStageAutopilotOn, 0);
-        EXPECT_EQ(w.Fields().fairingJettisoned, 0);
+        EXPECT_EQ(w.State().state.firstStageAutopilotOn, 0);
+        EXPECT_EQ(w.State().state.fairingJettisoned, 0);
 
         const int thirdStageKeys = ThreeStage(b) ? 1 : 0;
         EXPECT_EQ(hw.SendKey(OAPI_KEY_G), thirdStageKeys);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_SUBTRACT), thirdStageKeys);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_J), 1);
-        EXPECT_EQ(w.Fields().fairingJettisoned, 1);
+        EXPECT_EQ(w.State().state.fairingJettisoned, 1);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_N), 1);
-        EXPECT_EQ(w.Fields().flightStage, SECOND_STAGE);
+        EXPECT_EQ(w.State().state.flightStage, SECOND_STAGE);
         EXPECT_EQ(hw.SendKey(OAPI_KEY_N), 1);  // nothing left to drop in the second stage
-        EXPECT_EQ(w.Fields().flightStage, SECOND_STAGE);
+        EXPECT_EQ(w.State().state.flightStage, SECOND_STAGE);
     }
 }
 
@@ -93,13 +93,13 @@ TEST(LaunchVehicleKeys, AutopilotKeyByStage) {
     auto pressV = [&](int firstWant, int upperWant) {
         for (THGROUP_TYPE t : attitude) w.vessel->SetThrusterGroupLevel(t, 0.5);
         EXPECT_EQ(w.world.SendKey(OAPI_KEY_V), 1);
-        LvFields f = w.Fields();
-        EXPECT_EQ(f.firstStageAutopilotOn, firstWant);
-        EXPECT_EQ(f.upperStageAutopilotOn, upperWant);
+        LvState f = w.State();
+        EXPECT_EQ(f.state.firstStageAutopilotOn, firstWant);
+        EXPECT_EQ(f.state.upperStageAutopilotOn, upperWant);
         for (THGROUP_TYPE t : attitude) EXPECT_EQ(w.vessel->GetThrusterGroupLevel(t), 0) << t;
     };
-    LvFields f = w.Fields();
-    f.upperStageAutopilotOn = 1;
+    LvState f = w.State();
+    f.state.upperStageAutopilotOn = 1;
     w.Set(f);
     {
         SCOPED_TRACE("first stage");
@@ -107,43 +107,43 @@ TEST(LaunchVehicleKeys, AutopilotKeyByStage) {
         pressV(0, 0);
     }
     ASSERT_TRUE(w.Call("JettisonFirstStage"));
-    f = w.Fields();
-    f.firstStageAutopilotOn = 1;
+    f = w.State();
+    f.state.firstStageAutopilotOn = 1;
     w.Set(f);
     {
         SCOPED_TRACE("second stage");
         pressV(0, 1);
         pressV(0, 0);
     }
-    f = w.Fields();
-    f.flightStage = THIRD_STAGE;
-    f.upperStageAutopilotOn = 1;
+    f = w.State();
+    f.state.flightStage = THIRD_STAGE;
+    f.state.upperStageAutopilotOn = 1;
     w.Set(f);
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_V), 1);
-    EXPECT_EQ(w.Fields().upperStageAutopilotOn, 1);
-    EXPECT_EQ(w.Fields().firstStageAutopilotOn, 0);
+    EXPECT_EQ(w.State().state.upperStageAutopilotOn, 1);
+    EXPECT_EQ(w.State().state.firstStageAutopilotOn, 0);
 }
 
 TEST(LaunchVehicleKeys, SpinUpKeyNeedsSecondStageWithoutFairing) {
     VehicleWorld w(BuildNamed("vireo9_s48"));
     vhost::HostWorld &hw = w.world;
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);  // first stage
-    EXPECT_EQ(w.Fields().spinState, SPIN_IDLE);
+    EXPECT_EQ(w.State().state.spinState, SPIN_IDLE);
     ASSERT_TRUE(w.Call("JettisonFirstStage"));
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);  // fairing still on
-    EXPECT_EQ(w.Fields().spinState, SPIN_IDLE);
+    EXPECT_EQ(w.State().state.spinState, SPIN_IDLE);
     ASSERT_TRUE(w.Call("JettisonFairing"));
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);
-    EXPECT_EQ(w.Fields().spinState, SPINNING_UP);
+    EXPECT_EQ(w.State().state.spinState, SPINNING_UP);
     hw.Step(0.1);
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);  // spinning up already
-    EXPECT_EQ(w.Fields().spinState, SPINNING_UP);
+    EXPECT_EQ(w.State().state.spinState, SPINNING_UP);
     // The spin table takes over: one turn, then the second stage goes.
     hw.RunUntil(hw.SimTime() + 8, 0.05);
-    EXPECT_EQ(w.Fields().spinState, SPIN_SEPARATED);
-    EXPECT_EQ(w.Fields().flightStage, THIRD_STAGE);
+    EXPECT_EQ(w.State().state.spinState, SPIN_SEPARATED);
+    EXPECT_EQ(w.State().state.flightStage, THIRD_STAGE);
     EXPECT_EQ(hw.SendKey(OAPI_KEY_G), 1);
-    EXPECT_EQ(w.Fields().spinState, SPIN_SEPARATED);
+    EXPECT_EQ(w.State().state.spinState, SPIN_SEPARATED);
 }
 
 struct AltitudeCase {
@@ -173,18 +173,18 @@ TEST(LaunchVehicleKeys, OrbitAltitudeBoxes) {
     VehicleWorld w(BuildNamed("vireo9_s37"));
     for (const AltitudeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        LvFields f = w.Fields();
-        f.perigeeAltitude = 200000;
-        f.apogeeAltitude = 300000;
-        f.cutoffAltitude = 1;
+        LvState f = w.State();
+        f.state.perigeeAltitude = 200000;
+        f.state.apogeeAltitude = 300000;
+        f.state.cutoffAltitude = 1;
         w.Set(f);
         ASSERT_EQ(w.world.SendKey(c.key), 1);
         EXPECT_EQ(w.world.AnswerInputBox(c.text), c.accepted);
         EXPECT_EQ(w.world.InputBoxOpen(), !c.accepted);
-        f = w.Fields();
-        EXPECT_EQ(f.perigeeAltitude, c.perigee);
-        EXPECT_EQ(f.apogeeAltitude, c.apogee);
-        EXPECT_EQ(f.cutoffAltitude, c.accepted ? 0.95 * c.perigee : 1);
+        f = w.State();
+        EXPECT_EQ(f.state.perigeeAltitude, c.perigee);
+        EXPECT_EQ(f.state.apogeeAltitude, c.apogee);
+        EXPECT_EQ(f.state.cutoffAltitude, c.accepted ? 0.95 * c.perigee : 1);
     }
 }
 
@@ -193,8 +193,8 @@ TEST(LaunchVehicleKeys, AltitudeTextReachesTheHandlerInKilometres) {
     const size_t from = w.world.Events().size();
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_M), 1);
     ASSERT_TRUE(w.world.AnswerInputBox("160"));
-    EXPECT_EQ(w.Fields().perigeeAltitude, 160000);
-    EXPECT_EQ(w.Fields().cutoffAltitude, 0.98 * 160000);
+    EXPECT_EQ(w.State().state.perigeeAltitude, 160000);
+    EXPECT_EQ(w.State().state.cutoffAltitude, 0.98 * 160000);
     bool sent = false;
     for (const vhost::Event &e : w.EventsOf("key", from)) sent = sent || e.text == "sent 2903 up";
     EXPECT_TRUE(sent);
@@ -204,20 +204,20 @@ TEST(LaunchVehicleKeys, AltitudeTextReachesTheHandlerInKilometres) {
 TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
     VehicleWorld w(BuildNamed("vireo9_s37"));
     EXPECT_EQ(SendText(w.vessel, 2903, "100.0000"), 1);
-    LvFields f = w.Fields();
-    EXPECT_EQ(f.perigeeAltitude, 100000);
-    EXPECT_EQ(f.apogeeAltitude, 200000);
-    EXPECT_EQ(f.cutoffAltitude, 100000);  // 0.95 x 100 km lies below the floor
+    LvState f = w.State();
+    EXPECT_EQ(f.state.perigeeAltitude, 100000);
+    EXPECT_EQ(f.state.apogeeAltitude, 200000);
+    EXPECT_EQ(f.state.cutoffAltitude, 100000);  // 0.95 x 100 km lies below the floor
     EXPECT_EQ(SendText(w.vessel, 2902, "250.5000"), 1);
-    EXPECT_EQ(w.Fields().apogeeAltitude, 250500);
+    EXPECT_EQ(w.State().state.apogeeAltitude, 250500);
     EXPECT_EQ(SendText(w.vessel, 2904, "-30.0000"), 1);
-    EXPECT_EQ(w.Fields().targetInclination, -30.0 * kRad);
+    EXPECT_EQ(w.State().state.targetInclination, -30.0 * kRad);
     for (DWORD code : {2902u, 2903u, 2904u}) {
         for (const char *text : {"", "north", "nan"}) {
             SCOPED_TRACE(std::to_string(code) + " \"" + text + "\"");
-            const LvFields before = w.Fields();
+            const LvState before = w.State();
             EXPECT_EQ(SendText(w.vessel, code, text), 1);
-            const LvFields after = w.Fields();
+            const LvState after = w.State();
             EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
         }
     }
@@ -256,10 +256,10 @@ TEST(LaunchVehicleKeys, InclinationBoxRefusesLessThanTheLatitude) {
     VehicleWorld w(BuildNamed("vireo3_s37"), o);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const double before = w.Fields().targetInclination;
+        const double before = w.State().state.targetInclination;
         ASSERT_EQ(w.world.SendKey(OAPI_KEY_L), 1);
         EXPECT_EQ(w.world.AnswerInputBox(c.text), c.accepted);
-        EXPECT_EQ(w.Fields().targetInclination, c.accepted ? std::atof(c.text) * kRad : before);
+        EXPECT_EQ(w.State().state.targetInclination, c.accepted ? std::atof(c.text) * kRad : before);
     }
 }
 
@@ -270,10 +270,10 @@ TEST(LaunchVehicleKeys, BoxTextGoesToTheFocusVessel) {
     ASSERT_EQ(w.world.SendKey(OAPI_KEY_K), 1);
     ASSERT_TRUE(w.world.SetFocus("LV2"));
     ASSERT_TRUE(w.world.AnswerInputBox("500"));
-    LvFields second;
-    w.hooks.fields(w.world.Interface("LV2"), 0, &second);
-    EXPECT_EQ(second.apogeeAltitude, 500000);
-    EXPECT_EQ(w.Fields().apogeeAltitude, 200000);
+    LvState second;
+    w.hooks.state(w.world.Interface("LV2"), 0, &second);
+    EXPECT_EQ(second.state.apogeeAltitude, 500000);
+    EXPECT_EQ(w.State().state.apogeeAltitude, 200000);
 }
 
 struct PayloadWorld : VehicleWorld {
@@ -295,14 +295,14 @@ TEST(LaunchVehicleKeys, PayloadBoxAttachesToTheFirstFreePoint) {
     vhost::VesselView v = w.View();
     EXPECT_EQ(PayloadOn(v, 0), "Sat1");
     EXPECT_EQ(PayloadOn(v, 1), "");
-    LvFields f = w.Fields();
-    EXPECT_EQ(f.payloadCount, 1);
-    EXPECT_EQ(f.emptyMassValid, 0);
-    EXPECT_STREQ(f.payloadNames[0], "NULL");  // name and mass follow at the next frame
+    LvState f = w.State();
+    EXPECT_EQ(f.work.payloadCount, 1);
+    EXPECT_EQ(f.work.emptyMassValid, 0);
+    EXPECT_STREQ(f.work.payloadNames[0], "NULL");  // name and mass follow at the next frame
     w.world.Step(0.1);
-    f = w.Fields();
-    EXPECT_STREQ(f.payloadNames[0], "Sat1");
-    EXPECT_EQ(f.payloadMasses[0], w.world.View("Sat1").mass);
+    f = w.State();
+    EXPECT_STREQ(f.work.payloadNames[0], "Sat1");
+    EXPECT_EQ(f.work.payloadMasses[0], w.world.View("Sat1").mass);
 
     // Refused names keep the box open.
     for (const char *name : {"Nobody", "Ballast", "Sat1", "", "   "}) {
@@ -310,13 +310,13 @@ TEST(LaunchVehicleKeys, PayloadBoxAttachesToTheFirstFreePoint) {
         EXPECT_FALSE(w.Enter(name));
         EXPECT_TRUE(w.world.InputBoxOpen());
     }
-    EXPECT_EQ(w.Fields().payloadCount, 1);
+    EXPECT_EQ(w.State().work.payloadCount, 1);
     EXPECT_TRUE(w.Enter("Sat2"));
     EXPECT_TRUE(w.Enter("Sat3"));
     v = w.View();
     EXPECT_EQ(PayloadOn(v, 1), "Sat2");
     EXPECT_EQ(PayloadOn(v, 2), "Sat3");
-    EXPECT_EQ(w.Fields().payloadCount, 3);
+    EXPECT_EQ(w.State().work.payloadCount, 3);
 
     // Full: P opens no box, and a pseudo-key finds no free point.
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_P), 1);
@@ -338,8 +338,8 @@ TEST(LaunchVehicleKeys, PayloadPseudoKeyBoundsTheName) {
     std::memset(full, ' ', sizeof full);
     full[254] = full[255] = '7';  // "7" within the 255 characters read, "77" beyond them
     EXPECT_EQ(w.vessel->SendBufferedKey(2904, false, full), 1);
-    EXPECT_EQ(w.Fields().targetInclination, 7 * kRad);
-    EXPECT_EQ(w.Fields().payloadCount, 0);
+    EXPECT_EQ(w.State().state.targetInclination, 7 * kRad);
+    EXPECT_EQ(w.State().work.payloadCount, 0);
     EXPECT_EQ(SendText(w.vessel, 2901, "Sat4"), 1);
     EXPECT_EQ(PayloadOn(w.View(), 0), "Sat4");
 }
@@ -349,7 +349,7 @@ TEST(LaunchVehicleKeys, JettisonKeyDropsFairingThenPayloadsOutermostFirst) {
     for (const char *p : {"Sat1", "Sat2", "Sat3"}) ASSERT_TRUE(w.Enter(p));
     const size_t from = w.world.Events().size();
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_J), 1);
-    EXPECT_EQ(w.Fields().fairingJettisoned, 1);
+    EXPECT_EQ(w.State().state.fairingJettisoned, 1);
     EXPECT_TRUE(w.EventsOf("detached", from).empty());
 
     // Free the middle point by hand: payloads on the first and third points.
@@ -363,13 +363,13 @@ TEST(LaunchVehicleKeys, JettisonKeyDropsFairingThenPayloadsOutermostFirst) {
     const VECTOR3 sat3 = w.world.View("Sat3").rvel;
     const VECTOR3 dv = _V(sat3.x - v0.x, sat3.y - v0.y, sat3.z - v0.z);
     EXPECT_NEAR(std::sqrt(dv.x * dv.x + dv.y * dv.y + dv.z * dv.z), 0.3, 1e-6);
-    EXPECT_EQ(w.Fields().payloadCount, 1);  // recounted at once
+    EXPECT_EQ(w.State().work.payloadCount, 1);  // recounted at once
 
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_J), 1);
     EXPECT_EQ(PayloadOn(w.View(), 0), "");
-    EXPECT_EQ(w.Fields().payloadCount, 0);
+    EXPECT_EQ(w.State().work.payloadCount, 0);
     EXPECT_EQ(w.world.SendKey(OAPI_KEY_J), 1);  // nothing left: consumed all the same
-    EXPECT_EQ(w.Fields().payloadCount, 0);
+    EXPECT_EQ(w.State().work.payloadCount, 0);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ const BuildRow kBuilds[12] = {
 // clang-format on
 
 const BuildRow &BuildNamed(const std::string &module) {
-    for (const BuildRow &b : kBuilds)
+    for (const BuildRow &b : kBuilds) {
         if (module == b.module) return b;
+    }
     throw std::runtime_error("no build " + module);
 }
 
@@ -78,11 +79,11 @@ Hooks Hooks::For(const std::string &module) {
     void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) throw std::runtime_error("cannot open " + path);
     Hooks h;
-    h.fields = reinterpret_cast<LvTestFieldsFunc>(dlsym(lib, "LvTestFields"));
-    h.setFields = reinterpret_cast<LvTestSetFieldsFunc>(dlsym(lib, "LvTestSetFields"));
+    h.state = reinterpret_cast<LvTestStateFunc>(dlsym(lib, "LvTestState"));
+    h.setState = reinterpret_cast<LvTestSetStateFunc>(dlsym(lib, "LvTestSetState"));
     h.call = reinterpret_cast<LvTestCallFunc>(dlsym(lib, "LvTestCall"));
     dlclose(lib);
-    if (!h.fields || !h.setFields || !h.call) throw std::runtime_error("no test hooks in " + path);
+    if (!h.state || !h.setState || !h.call) throw std::runtime_error("no test hooks in " + path);
     return h;
 }
 
@@ -213,9 +214,9 @@ std::vector<std::string> ModuleLines(const std::string &scenario, const std::str
     return out;
 }
 
-LvFields VehicleWorld::Fields() const {
-    LvFields f;
-    hooks.fields(vessel, 0, &f);
+LvState VehicleWorld::State() const {
+    LvState f;
+    hooks.state(vessel, 0, &f);
     return f;
 }
 

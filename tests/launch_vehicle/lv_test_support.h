@@ -15,10 +15,6 @@ namespace lvtest {
 
 enum Upper { S37, S48, TWO };
 
-// Numbers of the vehicle's flight stages and spin-table states as its fields hold them.
-enum StageNumber { FIRST_STAGE = 0, SECOND_STAGE = 1, THIRD_STAGE = 2 };
-enum SpinNumber { SPIN_IDLE = 0, SPINNING_UP = 1, SPINNING = 2, SPIN_SEPARATED = 3 };
-
 // One build as the build tables give it (independent of the vehicle's own table).
 struct BuildRow {
     const char *module;
@@ -61,10 +57,18 @@ VESSELSTATUS Free();
 // The test module's high-q law: stream level at a dynamic pressure (Pa) in a flight stage.
 double HighQLevel(const std::string &module, double dynamicPressure, int flightStage);
 
+// Entries of a pointer array that are set (animation components, handles).
+template <typename T, size_t N>
+int SetCount(T *const (&list)[N]) {
+    int n = 0;
+    for (T *p : list) n += p != nullptr;
+    return n;
+}
+
 // The hooks of a loaded test module "lvtest_<build>".
 struct Hooks {
-    LvTestFieldsFunc fields = nullptr;
-    LvTestSetFieldsFunc setFields = nullptr;
+    LvTestStateFunc state = nullptr;
+    LvTestSetStateFunc setState = nullptr;
     LvTestCallFunc call = nullptr;
     static Hooks For(const std::string &module);
 };
@@ -105,8 +109,8 @@ struct VehicleWorld {
     Hooks hooks;
 
     vhost::VesselView View() const { return world.View(name); }
-    LvFields Fields() const;
-    void Set(const LvFields &f) const { hooks.setFields(vessel, &f); }
+    LvState State() const;
+    void Set(const LvState &f) const { hooks.setState(vessel, &f); }
     bool Call(const char *op) const { return hooks.call(vessel, op); }
     // Events of a kind since the given index of the log.
     std::vector<vhost::Event> EventsOf(const std::string &kind, size_t from = 0) const;

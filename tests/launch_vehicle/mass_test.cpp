@@ -26,10 +26,10 @@ TEST(EmptyMass, FollowsBoostersStagesAndFairing) {
         for (int spent : {0, 1, 2, 3, -1, 7}) {
             for (int stage = 0; stage < stages; ++stage) {
                 for (int fairingGone : {0, 1}) {
-                    LvFields f = w.Fields();
-                    f.boosterGroupsSpent = spent;
-                    f.flightStage = stage;
-                    f.fairingJettisoned = fairingGone;
+                    LvState f = w.State();
+                    f.state.boosterGroupsSpent = spent;
+                    f.state.flightStage = static_cast<FlightStage>(stage);
+                    f.state.fairingJettisoned = fairingGone;
                     w.Set(f);
                     ASSERT_TRUE(w.Call("UpdateEmptyMass"));
                     const double want =
@@ -53,14 +53,14 @@ TEST(EmptyMass, FirstFrameCountsTheWholeVehicle) {
             const double fairing = std::string(variant).empty() ? 880 : 980;
             EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + ExpectedStages(b, 0) + fairing)
                 << variant;
-            EXPECT_EQ(w.Fields().emptyMassValid, 1);
+            EXPECT_EQ(w.State().work.emptyMassValid, 1);
         }
     }
     // The reference example: 10000 + 5680 + 900 + 880 kg and no payload.
     VehicleWorld w(kBuilds[1]);
     w.world.Step(0.01);
     EXPECT_EQ(w.View().hull.emptyMass, 17460.0);
-    for (int i = 0; i < 3; ++i) EXPECT_STREQ(w.Fields().payloadNames[i], "NULL");
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(w.State().work.payloadNames[i], "NULL");
 }
 
 TEST(EmptyMass, PayloadOnlyAtSlotThreeWithALongName) {
@@ -71,27 +71,27 @@ TEST(EmptyMass, PayloadOnlyAtSlotThreeWithALongName) {
     ASSERT_TRUE(w.vessel->AttachChild(payload->GetHandle(), w.vessel->GetAttachmentHandle(false, 2),
                                       payload->GetAttachmentHandle(true, 0)));
     ASSERT_TRUE(w.Call("UpdateEmptyMass"));
-    const LvFields f = w.Fields();
-    EXPECT_STREQ(f.payloadNames[0], "NULL");
-    EXPECT_STREQ(f.payloadNames[1], "NULL");
+    const LvState f = w.State();
+    EXPECT_STREQ(f.work.payloadNames[0], "NULL");
+    EXPECT_STREQ(f.work.payloadNames[1], "NULL");
     char cut[64];
     oapiGetObjectName(payload->GetHandle(), cut, 30);
-    EXPECT_STREQ(f.payloadNames[2], cut);
-    EXPECT_LT(std::string(f.payloadNames[2]).size(), longName.size());
-    EXPECT_EQ(f.payloadMasses[0], 0.0);
-    EXPECT_EQ(f.payloadMasses[1], 0.0);
+    EXPECT_STREQ(f.work.payloadNames[2], cut);
+    EXPECT_LT(std::string(f.work.payloadNames[2]).size(), longName.size());
+    EXPECT_EQ(f.work.payloadMasses[0], 0.0);
+    EXPECT_EQ(f.work.payloadMasses[1], 0.0);
     // The payload's whole mass, propellant included.
     const double payloadMass = oapiGetMass(payload->GetHandle());
     EXPECT_GT(payloadMass, 1200.0);
-    EXPECT_EQ(f.payloadMasses[2], payloadMass);
-    EXPECT_EQ(f.payloadCount, 1);
+    EXPECT_EQ(f.work.payloadMasses[2], payloadMass);
+    EXPECT_EQ(f.work.payloadCount, 1);
     EXPECT_EQ(w.View().hull.emptyMass, 17460.0 + payloadMass);
 
     // Released: the slot is empty again at the next update.
     ASSERT_TRUE(w.vessel->DetachChild(w.vessel->GetAttachmentHandle(false, 2)));
     ASSERT_TRUE(w.Call("UpdateEmptyMass"));
-    EXPECT_EQ(w.Fields().payloadCount, 0);
-    EXPECT_STREQ(w.Fields().payloadNames[2], "NULL");
+    EXPECT_EQ(w.State().work.payloadCount, 0);
+    EXPECT_STREQ(w.State().work.payloadNames[2], "NULL");
     EXPECT_EQ(w.View().hull.emptyMass, 17460.0);
 }
 

@@ -57,16 +57,16 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
     }
     // The reference build's texts with the class set-up's defaults.
     VehicleWorld w(kBuilds[1]);
-    LvFields f = w.Fields();
-    f.cutoffAltitude = 186000;
-    f.targetInclination = 0;
+    LvState f = w.State();
+    f.state.cutoffAltitude = 186000;
+    f.state.targetInclination = 0;
     w.Set(f);
     EXPECT_EQ(ModuleLines(w.world.ScenarioText(), "LV"),
               (std::vector<std::string>{"FAIR 0", "SRBS 0", "ANMS 0 0.0000 0 0.0000 0.0000", "SOST 0 0 0 0 0",
                                         "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5708"}));
     // Values far beyond the fields' usual range still fit the 256-character text (cut, not overrun).
-    f.perigeeAltitude = 1e300;
-    f.spinPhase = -1e300;
+    f.state.perigeeAltitude = 1e300;
+    f.state.spinPhase = -1e300;
     w.Set(f);
     for (const std::string &l : ModuleLines(w.world.ScenarioText(), "LV")) EXPECT_LE(l.size() - 5, 255u) << l;
 }
@@ -78,63 +78,78 @@ TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
             // Lower-case key; a "SOPR" line with two numbers; an "ANMS" line; an unknown line.
             VehicleWorld w(b, VehicleScenario(Cls(b), {"sost 1 1 4 1 1", "SOPR 0.5 220000",
                                                        "ANMS 2 0.25 1 0.5 0.125", "WHATEVER 12"}));
-            const LvFields f = w.Fields();
-            EXPECT_EQ(f.flightStage, 1);
-            EXPECT_EQ(f.firstStageAutopilotOn, 1);
-            EXPECT_EQ(f.ascentPhase, 4);
-            EXPECT_EQ(f.upperStageAutopilotOn, 1);
-            EXPECT_EQ(f.upperStageSequence, 1);
-            EXPECT_EQ(f.targetInclination, 0.5);  // above the latitude's 0.4974 rad: kept
-            EXPECT_EQ(f.perigeeAltitude, 220000.0);
-            EXPECT_EQ(f.apogeeAltitude, 200000.0);
-            EXPECT_EQ(f.cutoffAltitude, std::max(b.cutoffFactor * 220000, 100000.0));
-            EXPECT_EQ(f.sequenceTimer, 0.0);
-            EXPECT_EQ(f.pitchCommand, 1.5707963267948966);
+            const LvState f = w.State();
+            EXPECT_EQ(f.state.flightStage, 1);
+            EXPECT_EQ(f.state.firstStageAutopilotOn, 1);
+            EXPECT_EQ(f.state.ascentPhase, 4);
+            EXPECT_EQ(f.state.upperStageAutopilotOn, 1);
+            EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::BURN);
+            EXPECT_EQ(f.state.targetInclination, 0.5);  // above the latitude's 0.4974 rad: kept
+            EXPECT_EQ(f.state.perigeeAltitude, 220000.0);
+            EXPECT_EQ(f.state.apogeeAltitude, 200000.0);
+            EXPECT_EQ(f.state.cutoffAltitude, std::max(b.cutoffFactor * 220000, 100000.0));
+            EXPECT_EQ(f.state.sequenceTimer, 0.0);
+            EXPECT_EQ(f.state.pitchCommand, 1.5707963267948966);
             if (ThreeStage(b)) {
-                EXPECT_EQ(f.spinState, 2);
-                EXPECT_EQ(f.spinPhase, 0.25);
-                EXPECT_EQ(f.yoyoState, 1);
-                EXPECT_EQ(f.yoyoDeployment, 0.5);
-                EXPECT_EQ(f.spinRate, 0.125);
+                EXPECT_EQ(f.state.spinState, 2);
+                EXPECT_EQ(f.state.spinPhase, 0.25);
+                EXPECT_EQ(f.state.yoyoState, 1);
+                EXPECT_EQ(f.state.yoyoDeployment, 0.5);
+                EXPECT_EQ(f.state.spinRate, 0.125);
                 EXPECT_FALSE(Logged(w, "unknown line \"ANMS"));
             } else {
                 EXPECT_TRUE(Logged(w, "unknown line \"ANMS 2 0.25 1 0.5 0.125\""));
-                EXPECT_EQ(f.spinState, 0);
+                EXPECT_EQ(f.state.spinState, 0);
             }
             EXPECT_TRUE(Logged(w, "unknown line \"WHATEVER 12\""));
         }
         for (int stage : {7, -1, 2000000000}) {
             VehicleWorld w(b, VehicleScenario(Cls(b), {"SOST " + std::to_string(stage) + " 0 0 0 0"}));
             const int want = stage < 0 ? 0 : ThreeStage(b) ? 2 : 1;
-            EXPECT_EQ(w.Fields().flightStage, want) << "SOST " << stage;
+            EXPECT_EQ(w.State().state.flightStage, want) << "SOST " << stage;
         }
         {
             // Reading stops at the first value that does not parse; out-of-range numbers saturate.
             VehicleWorld w(
                 b, VehicleScenario(Cls(b), {"FAIR x", "SRBS 99999999999999999999", "SOST 0 1 oops 1 1"}));
-            const LvFields f = w.Fields();
-            EXPECT_EQ(f.fairingJettisoned, 0);
-            EXPECT_EQ(f.boosterGroupsSpent, 2147483647);
-            EXPECT_EQ(f.firstStageAutopilotOn, 1);
-            EXPECT_EQ(f.ascentPhase, 0);
-            EXPECT_EQ(f.upperStageAutopilotOn, 0);
+            const LvState f = w.State();
+            EXPECT_EQ(f.state.fairingJettisoned, 0);
+            EXPECT_EQ(f.state.boosterGroupsSpent, 2147483647);
+            EXPECT_EQ(f.state.firstStageAutopilotOn, 1);
+            EXPECT_EQ(f.state.ascentPhase, 0);
+            EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
+        }
+        {
+            // A flag other than 0 or 1 is refused and the reading goes on, so the fairing stays on and
+            // counts; a phase or step number without a name is kept and saved back as it came.
+            VehicleWorld w(b, VehicleScenario(Cls(b), {"FAIR 2", "SOST 0 2 9 -1 5"}));
+            const LvState f = w.State();
+            EXPECT_FALSE(f.state.fairingJettisoned);
+            EXPECT_FALSE(f.state.firstStageAutopilotOn);
+            EXPECT_EQ(static_cast<int>(f.state.ascentPhase), 9);
+            EXPECT_FALSE(f.state.upperStageAutopilotOn);
+            EXPECT_EQ(static_cast<int>(f.state.upperStageSequence), 5);
+            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
+            const std::string text = w.world.ScenarioText();
+            EXPECT_EQ(ScenarioValue(text, "LV", "FAIR"), "0");
+            EXPECT_EQ(ScenarioValue(text, "LV", "SOST"), "0 0 9 0 5");
         }
         std::string saved;
         {
             // A real that is not finite stops the reading; larger ones are bounded, so the saved lines
             // fit and read back as they were saved.
             VehicleWorld w(b, VehicleScenario(Cls(b), {"SOPR 1e300 -1e300 nan 5", "ANMS 2 -1e308 1 inf 3"}));
-            const LvFields f = w.Fields();
-            EXPECT_EQ(f.targetInclination, 1e9);
-            EXPECT_EQ(f.perigeeAltitude, -1e9);
-            EXPECT_EQ(f.apogeeAltitude, 200000.0);
-            EXPECT_EQ(f.cutoffAltitude, 100000.0);
+            const LvState f = w.State();
+            EXPECT_EQ(f.state.targetInclination, 1e9);
+            EXPECT_EQ(f.state.perigeeAltitude, -1e9);
+            EXPECT_EQ(f.state.apogeeAltitude, 200000.0);
+            EXPECT_EQ(f.state.cutoffAltitude, 100000.0);
             if (ThreeStage(b)) {
-                EXPECT_EQ(f.spinState, 2);
-                EXPECT_EQ(f.spinPhase, -1e9);
-                EXPECT_EQ(f.yoyoState, 1);
-                EXPECT_EQ(f.yoyoDeployment, 0.0);
-                EXPECT_EQ(f.spinRate, 0.0);
+                EXPECT_EQ(f.state.spinState, 2);
+                EXPECT_EQ(f.state.spinPhase, -1e9);
+                EXPECT_EQ(f.state.yoyoState, 1);
+                EXPECT_EQ(f.state.yoyoDeployment, 0.0);
+                EXPECT_EQ(f.state.spinRate, 0.0);
             }
             saved = w.world.ScenarioText();
         }
@@ -207,7 +222,8 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
         for (double perigee : {50000.0, 100000.0, 200000.0}) {
             VehicleWorld w(b,
                            VehicleScenario(Cls(b), {"SOPR 0 " + Fmt("%0.1f", perigee) + " 300000 123 0 1"}));
-            EXPECT_EQ(w.Fields().cutoffAltitude, std::max(b.cutoffFactor * perigee, 100000.0)) << perigee;
+            EXPECT_EQ(w.State().state.cutoffAltitude, std::max(b.cutoffFactor * perigee, 100000.0))
+                << perigee;
         }
     }
     const double deg = 0.017453292519943295;
@@ -220,15 +236,16 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
         VehicleWorld w(
             kBuilds[1],
             VehicleScenario(Cls(kBuilds[1]), {"SOPR " + Fmt("%0.6f", c.inclination * deg)}, c.latitude));
-        EXPECT_NEAR(w.Fields().targetInclination, c.want * deg, 1e-6) << c.latitude << " " << c.inclination;
+        EXPECT_NEAR(w.State().state.targetInclination, c.want * deg, 1e-6)
+            << c.latitude << " " << c.inclination;
     }
     // A vessel made in flight starts from the defaults: 0.95 x 200000 m and the launch latitude.
     {
         VehicleWorld w(kBuilds[1]);
-        EXPECT_EQ(w.Fields().cutoffAltitude, 190000.0);
-        EXPECT_NEAR(w.Fields().targetInclination, 28.5 * deg, 1e-9);
+        EXPECT_EQ(w.State().state.cutoffAltitude, 190000.0);
+        EXPECT_NEAR(w.State().state.targetInclination, 28.5 * deg, 1e-9);
     }
-    EXPECT_EQ(VehicleWorld(kBuilds[5]).Fields().cutoffAltitude, 196000.0);
+    EXPECT_EQ(VehicleWorld(kBuilds[5]).State().state.cutoffAltitude, 196000.0);
 }
 
 // The attitude rate cap is not saved: a flight restored past its roll programme steers on with the cap
@@ -243,7 +260,7 @@ TEST(PostCreation, RateCapFollowsTheRestoredAscentPhase) {
     for (const BuildRow &b : {kBuilds[1], kBuilds[10]}) {
         for (const auto &c : cases) {
             VehicleWorld w(b, VehicleScenario(Cls(b), {c.sost}));
-            EXPECT_EQ(w.Fields().maxAttitudeRate, c.cap * deg) << b.module << " " << c.sost;
+            EXPECT_EQ(w.State().work.maxAttitudeRate, c.cap * deg) << b.module << " " << c.sost;
         }
     }
 }
@@ -264,11 +281,11 @@ TEST(PostCreation, SoundWithAndWithoutThePlugIn) {
                                  "SoundSetOption 0 16 0", "SoundSetOption 0 1 0", "SoundSetOption 0 12 0",
                                  "SoundSetOption 0 13 0", "SoundSetOption 0 14 0", "SoundSetOption 0 17 0",
                                  "SoundSetOption 0 11 0"}));
-            EXPECT_EQ(w.Fields().soundId, 0);
+            EXPECT_EQ(w.State().work.soundId, 0);
         }
         {
             VehicleWorld w(b);
-            EXPECT_EQ(w.Fields().soundId, -1);
+            EXPECT_EQ(w.State().work.soundId, -1);
             ASSERT_TRUE(w.Call("JettisonFairing"));
             ASSERT_TRUE(w.Call("JettisonFirstStage"));
             if (ThreeStage(b)) {
@@ -289,8 +306,9 @@ void DistinctLevels(VESSEL *v) {
         PROPELLANT_HANDLE t = v->GetPropellantHandleByIndex(i);
         if (v->GetPropellantMass(t) > 0) v->SetPropellantMass(t, v->GetPropellantMaxMass(t) * (i + 1) / 13.0);
     }
-    for (DWORD i = 0; i < v->GetThrusterCount(); ++i)
+    for (DWORD i = 0; i < v->GetThrusterCount(); ++i) {
         v->SetThrusterLevel(v->GetThrusterHandleByIndex(i), (i + 1) / 97.0);
+    }
 }
 
 // The vehicle's block after each save of a save-load chain, starting from a vehicle brought to a stage
@@ -304,16 +322,16 @@ std::vector<std::vector<std::string>> SaveLoadChain(const BuildRow &b, const std
         for (const char *op : ops) EXPECT_TRUE(w.Call(op)) << op;
         DistinctLevels(w.vessel);
         if (spin && ThreeStage(b)) {
-            LvFields f = w.Fields();
-            f.spinState = 2;
-            f.spinPhase = 0.123456;
-            f.spinRate = 0.25;
-            f.yoyoDeployment = 0.5;
-            f.sequenceTimer = 12.345;
-            f.firstStageAutopilotOn = 0;
-            f.upperStageAutopilotOn = 1;
-            f.ascentPhase = 6;
-            f.upperStageSequence = 1;
+            LvState f = w.State();
+            f.state.spinState = SPINNING;
+            f.state.spinPhase = 0.123456;
+            f.state.spinRate = 0.25;
+            f.state.yoyoDeployment = 0.5;
+            f.state.sequenceTimer = 12.345;
+            f.state.firstStageAutopilotOn = 0;
+            f.state.upperStageAutopilotOn = 1;
+            f.state.ascentPhase = STAGED;
+            f.state.upperStageSequence = UpperStageSequence::BURN;
             w.Set(f);
         }
         text = w.world.ScenarioText();
@@ -367,15 +385,17 @@ TEST(ScenarioRoundTrip, RestoredThirdStageKeepsItsPosition) {
         std::string saved;
         {
             VehicleWorld w(b, free);
-            for (const char *op : {"JettisonFirstStage", "JettisonFairing", "JettisonSecondStage"})
+            for (const char *op : {"JettisonFirstStage", "JettisonFairing", "JettisonSecondStage"}) {
                 ASSERT_TRUE(w.Call(op)) << op;
+            }
             saved = w.world.ScenarioText();
         }
         VehicleWorld w(b, saved);
-        ASSERT_EQ(w.Fields().flightStage, THIRD_STAGE);
+        ASSERT_EQ(w.State().state.flightStage, THIRD_STAGE);
         const std::string again = w.world.ScenarioText();
-        for (const char *key : {"RPOS", "RVEL", "AROT"})
+        for (const char *key : {"RPOS", "RVEL", "AROT"}) {
             EXPECT_EQ(ScenarioValue(again, "LV", key), ScenarioValue(saved, "LV", key)) << key;
+        }
     }
 }
 

@@ -135,7 +135,7 @@ TEST(BoosterSeparations, NineBoosterGroupsLeaveFromTheirAzimuths) {
             EXPECT_EQ(DeletedMeshes(w.View()), g.meshes);
             EXPECT_EQ(w.View().propellant.size(), --tanks);
             // The caller sets the booster state; the group's own mass update counts what it says.
-            EXPECT_EQ(w.Fields().boosterGroupsSpent, 0);
+            EXPECT_EQ(w.State().state.boosterGroupsSpent, 0);
             EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
             EXPECT_TRUE(SoundPlays(w, mark).empty());
         }
@@ -180,7 +180,7 @@ TEST(BoosterSeparations, ThreeAndFourBoosterShapesLeaveAtOnce) {
         for (int m = 4; m < 4 + b.boosters; ++m) gone.push_back(std::to_string(m));
         EXPECT_EQ(DeletedMeshes(w.View()), gone);
         EXPECT_EQ(w.View().propellant.size(), tanks - 1);
-        EXPECT_EQ(w.Fields().boosterGroupsSpent, 1);
+        EXPECT_EQ(w.State().state.boosterGroupsSpent, 1);
         EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[3] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
     }
 }
@@ -205,7 +205,7 @@ TEST(FairingSeparation, HalvesLeaveFromTheSmallFairingPoint) {
                        {"Vireo_Fair_2", large ? "Vireo2/vireo2_fair10l_2" : "Vireo2/vireo2_fair9_2", false,
                         _V(0, 0, 5), _V(-4, 0, 0), Spin::ADD, _V(0, 0.2, 0), true});
             EXPECT_EQ(DeletedMeshes(w.View()), (std::vector<std::string>{"1", "2"}));
-            EXPECT_EQ(w.Fields().fairingJettisoned, 1);
+            EXPECT_EQ(w.State().state.fairingJettisoned, 1);
             EXPECT_EQ(w.View().hull.emptyMass, massBefore - (large ? 980 : 880));
             const std::vector<std::string> sounds = SoundPlays(w, mark);
             ASSERT_EQ(sounds.size(), 1u);
@@ -222,8 +222,8 @@ TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
             SCOPED_TRACE(std::string(b.module) + " boosters spent " + std::to_string(spent));
             VehicleWorld w(b, FreeFlight(true));
             w.world.Step(0.01);
-            LvFields f = w.Fields();
-            f.boosterGroupsSpent = spent;
+            LvState f = w.State();
+            f.state.boosterGroupsSpent = spent;
             w.Set(f);
             SetMainLevel(w, kMainLevel);
             const Before before = Snapshot(w);
@@ -236,8 +236,9 @@ TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
                                              {"Vireo_SRB_6", "Vireo_SRB_5", "Vireo_SRB_4"},
                                              {"Vireo_SRB_9", "Vireo_SRB_8", "Vireo_SRB_7"}};
                 if (spent >= 0 && spent <= 2) {
-                    for (int g = 3; g > spent; --g)
+                    for (int g = 3; g > spent; --g) {
                         names.insert(names.end(), byGroup[g - 1], byGroup[g - 1] + 3);
+                    }
                 }
             } else if (spent == 0) {
                 for (int i = 1; i <= b.boosters; ++i) names.push_back("Vireo_SRB_" + std::to_string(i));
@@ -247,10 +248,10 @@ TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
             ExpectShed(w, before,
                        {"Vireo2_Stg1", "Vireo2/vireo2_core", false, _V(0, 0, -14.8), _V(0, 0, -5), Spin::KEEP,
                         _V(0, 0, 0), true});
-            const LvFields after = w.Fields();
+            const LvState after = w.State();
             const int wantSpent = b.boosters == 9 ? (spent <= 2 ? 3 : spent) : 1;
-            EXPECT_EQ(after.boosterGroupsSpent, wantSpent);
-            EXPECT_EQ(after.flightStage, 1);
+            EXPECT_EQ(after.state.boosterGroupsSpent, wantSpent);
+            EXPECT_EQ(after.state.flightStage, 1);
             bool coreGone = false;
             for (const vhost::MeshRecord &m : w.View().meshes) coreGone |= m.index == 3 && m.deleted;
             EXPECT_TRUE(coreGone);
@@ -297,7 +298,7 @@ TEST(SecondStageSeparation, HandsOverPropellantByResourceIndex) {
         bool stageGone = false;
         for (const vhost::MeshRecord &m : v.meshes) stageGone |= m.index == 0 && m.deleted;
         EXPECT_TRUE(stageGone);
-        EXPECT_EQ(w.Fields().flightStage, 2);
+        EXPECT_EQ(w.State().state.flightStage, 2);
         EXPECT_EQ(v.propellant[1].mass, 0.0);
         EXPECT_EQ(v.propellant[2].mass, 0.0);
         EXPECT_EQ(v.hull.emptyMass, b.emptyMassBase[3] + 880);
@@ -320,7 +321,7 @@ TEST(SecondStageSeparation, WithoutANewVesselTheHandOverIsSkipped) {
     ASSERT_TRUE(w.Call("JettisonSecondStage"));
     EXPECT_FALSE(w.world.Has("Vireo2_Stg2"));
     EXPECT_EQ(w.world.Vessels().size(), vessels);
-    EXPECT_EQ(w.Fields().flightStage, 2);
+    EXPECT_EQ(w.State().state.flightStage, 2);
     EXPECT_EQ(w.View().groups.size(), 1u);
 }
 
@@ -352,7 +353,7 @@ TEST(YoyoRelease, WeightsDoubleTheRollRateAndKeepEngineLevels) {
                 yoyosGone |= static_cast<int>(m.index) == MotorMeshIndex(b) + 1 && m.deleted;
             }
             EXPECT_TRUE(yoyosGone);
-            EXPECT_EQ(w.Fields().yoyoState, 3);
+            EXPECT_EQ(w.State().state.yoyoState, 3);
             EXPECT_EQ(w.View().hull.emptyMass, mass);
             ExpectNear(w.View().vrot, before.view.vrot, 0, "the vehicle's own rotation stays");
             EXPECT_TRUE(SoundPlays(w, mark).empty());

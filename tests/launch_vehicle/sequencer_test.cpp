@@ -59,7 +59,7 @@ TEST(HighQStream, FollowsTheHostsDynamicPressure) {
     o.free = true;
     VehicleWorld w(kBuilds[1], o);
     w.world.Step(0.01);
-    EXPECT_EQ(w.Fields().highQLevel, 0.0);  // 300 km up: no air
+    EXPECT_EQ(w.State().work.highQLevel, 0.0);  // 300 km up: no air
 
     // Low and fast: far above 33000 Pa.
     VESSELSTATUS s = Free();
@@ -69,14 +69,14 @@ TEST(HighQStream, FollowsTheHostsDynamicPressure) {
     w.world.Step(0.01);
     VESSEL *low = w.world.Interface("Low");
     ASSERT_GT(low->GetDynPressure(), 33000.0);
-    LvFields f;
-    w.hooks.fields(low, 0, &f);
-    EXPECT_EQ(f.highQLevel, 1.0);
-    f.flightStage = 1;
-    w.hooks.setFields(low, &f);
+    LvState f;
+    w.hooks.state(low, 0, &f);
+    EXPECT_EQ(f.work.highQLevel, 1.0);
+    f.state.flightStage = SECOND_STAGE;
+    w.hooks.setState(low, &f);
     w.world.Step(0.01);
-    w.hooks.fields(low, 0, &f);
-    EXPECT_EQ(f.highQLevel, 0.0);
+    w.hooks.state(low, 0, &f);
+    EXPECT_EQ(f.work.highQLevel, 0.0);
 }
 
 TEST(BoosterSequence, GroundLitBoostersLightOnlyAboveMainLevel095) {
@@ -118,7 +118,7 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
             std::vector<std::string> want;
             for (int i = 1; i <= b.boosters; ++i) want.push_back("Vireo_SRB_" + std::to_string(i));
             EXPECT_EQ(w.CreatedSince(mark), want);
-            EXPECT_EQ(w.Fields().boosterGroupsSpent, 1);
+            EXPECT_EQ(w.State().state.boosterGroupsSpent, 1);
             EXPECT_EQ(w.View().propellant.size(), tanks - 1);
             EXPECT_EQ(Level(w, GroupThruster(b, 1)), 0.0);
             std::vector<std::string> gone;
@@ -133,7 +133,7 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
         EXPECT_EQ(w.CreatedSince(mark),
                   (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1", "Vireo_SRB_6",
                                             "Vireo_SRB_5", "Vireo_SRB_4"}));
-        EXPECT_EQ(w.Fields().boosterGroupsSpent, 2);
+        EXPECT_EQ(w.State().state.boosterGroupsSpent, 2);
         EXPECT_EQ(w.View().propellant.size(), tanks - 2);
         EXPECT_EQ(Deleted(w.View()), (std::vector<std::string>{"7", "8", "9", "10", "11", "12"}));
         EXPECT_EQ(Level(w, GroupThruster(b, 1)), 0.0);
@@ -149,11 +149,12 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
         w.world.Step(0.01);
         EXPECT_EQ(w.CreatedSince(mark),
                   (std::vector<std::string>{"Vireo_SRB_9", "Vireo_SRB_8", "Vireo_SRB_7"}));
-        EXPECT_EQ(w.Fields().boosterGroupsSpent, 3);
+        EXPECT_EQ(w.State().state.boosterGroupsSpent, 3);
         EXPECT_EQ(w.View().propellant.size(), tanks - 3);
         EXPECT_EQ(Level(w, GroupThruster(b, 3)), 0.0);
-        for (const vhost::MeshRecord &m : w.View().meshes)
+        for (const vhost::MeshRecord &m : w.View().meshes) {
             EXPECT_EQ(m.deleted, m.index >= 4 && m.index <= 12);
+        }
     }
 }
 
@@ -165,10 +166,10 @@ TEST(BoosterSequence, GroupOneRunsDryFirstWithTheConfiguredThrusts) {
         // Both ground-lit groups burn from equal tanks at their own flow, max thrust / vacuum Isp. The
         // tanks are drained here as well, so the order shows whether or not the host burns propellant.
         const double dt = 0.25;  // s
-        for (int i = 0; i < 1000 && w.Fields().boosterGroupsSpent == 0; ++i) {
+        for (int i = 0; i < 1000 && w.State().state.boosterGroupsSpent == 0; ++i) {
             SetMainLevel(w, b, 1.0);
             w.world.Step(dt);
-            if (w.Fields().boosterGroupsSpent != 0) break;
+            if (w.State().state.boosterGroupsSpent != 0) break;
             for (int group : {1, 2}) {
                 const vhost::ThrusterRecord t = w.View().thrusters[GroupThruster(b, group)];
                 PROPELLANT_HANDLE tank = GroupTank(w, b, group);
@@ -176,7 +177,7 @@ TEST(BoosterSequence, GroupOneRunsDryFirstWithTheConfiguredThrusts) {
                 w.vessel->SetPropellantMass(tank, left > 0 ? left : 0);
             }
         }
-        ASSERT_EQ(w.Fields().boosterGroupsSpent, 1);
+        ASSERT_EQ(w.State().state.boosterGroupsSpent, 1);
         EXPECT_GT(w.vessel->GetPropellantMass(GroupTank(w, b, 2)), 0.0);
     }
 }

@@ -139,8 +139,9 @@ std::vector<ThrusterWant> ExpectedThrusters(const BuildRow &b) {
                               {0.077, -0.73, -0.398, -1, 0, 0}, {-0.077, 0.73, -0.398, 1, 0, 0},
                               {0, 0.79, -0.398, 0, -1, 0},      {0, 0.79, -0.441, 0, -1, 0},
                               {0, -0.79, -0.398, 0, 1, 0},      {0, -0.79, -0.441, 0, 1, 0}};
-    for (const auto &r : rcs)
+    for (const auto &r : rcs) {
         t.push_back({_V(r[0], r[1], r[2]), _V(r[3], r[4], r[5]), 200, 800, 800, rcsTank});
+    }
     if (three) {
         for (const auto &r : kSpinRockets) t.push_back({r.pos, r.dir, 0, 100000, 0, rcsTank});
     }
@@ -151,59 +152,59 @@ TEST(LaunchVehicleSetup, FieldDefaultsAfterClassSetup) {
     for (const BuildRow &b : kBuilds) {
         SCOPED_TRACE(b.module);
         VehicleWorld w(b);
-        LvFields f;
-        w.hooks.fields(w.vessel, 1, &f);
+        LvState f;
+        w.hooks.state(w.vessel, 1, &f);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_STREQ(f.payloadNames[i], "NULL");
-            EXPECT_EQ(f.payloadMasses[i], 0.0);
+            EXPECT_STREQ(f.work.payloadNames[i], "NULL");
+            EXPECT_EQ(f.work.payloadMasses[i], 0.0);
         }
-        EXPECT_EQ(f.payloadCount, 0);
-        EXPECT_EQ(f.emptyMassValid, 0);
-        EXPECT_EQ(f.targetInclination, 0.0);
-        EXPECT_EQ(f.cutoffAltitude, b.initialCutoffAltitude);
-        EXPECT_EQ(f.perigeeAltitude, 200000.0);
-        EXPECT_EQ(f.apogeeAltitude, 200000.0);
-        EXPECT_EQ(f.fairingMass, 880.0);
+        EXPECT_EQ(f.work.payloadCount, 0);
+        EXPECT_EQ(f.work.emptyMassValid, 0);
+        EXPECT_EQ(f.state.targetInclination, 0.0);
+        EXPECT_EQ(f.state.cutoffAltitude, b.initialCutoffAltitude);
+        EXPECT_EQ(f.state.perigeeAltitude, 200000.0);
+        EXPECT_EQ(f.state.apogeeAltitude, 200000.0);
+        EXPECT_EQ(f.setup.fairingMass, 880.0);
         // Provisional until the first update: fairing 880 + 6580 + the booster term of the build.
         const double boosterTerm = b.boosters == 9 ? (b.heavy ? 5640 : 3306) : b.boosters == 4 ? 4408 : 3306;
         EXPECT_EQ(f.hostEmptyMass, 880 + 6580 + boosterTerm);
-        EXPECT_EQ(f.lastSimdt, 0.0);
-        EXPECT_EQ(f.pitchCommand, 1.5707963267948966);
-        EXPECT_EQ(f.sequenceTimer, 0.0);
-        EXPECT_EQ(f.maxAttitudeRate, 0.08726646259971647);
-        EXPECT_EQ(f.highQLevel, 0.0);
-        EXPECT_EQ(f.upperStageAutopilotOn, 0);
-        EXPECT_EQ(f.firstStageAutopilotOn, 0);
-        EXPECT_EQ(f.fairingJettisoned, 0);
-        EXPECT_EQ(f.flightStage, 0);
-        EXPECT_EQ(f.attitudeSet, 0);
-        EXPECT_EQ(f.ascentPhase, 0);
-        EXPECT_EQ(f.aftView, 0);
-        EXPECT_EQ(f.upperStageSequence, 0);
-        EXPECT_EQ(f.launchMode, 0);
-        EXPECT_EQ(f.boosterGroupsSpent, 0);
-        EXPECT_EQ(f.headingAngle, 0.0);
-        ExpectVec(f.rollReference, 0, -1, 0, "rollReference");
-        ExpectVec(f.headingVector, 0, 1, 0, "headingVector");
-        ExpectVec(f.steerTargetHorizon, 0, 1, 0, "steerTargetHorizon");
-        ExpectVec(f.steerTargetLocal, 0, 1, 0, "steerTargetLocal");
-        EXPECT_EQ(f.mainEngineLevel, 0.0);
-        EXPECT_FALSE(f.largeFairing);
-        EXPECT_FALSE(f.adaptorLoaded);
-        EXPECT_EQ(f.spinPhase, 0.0);
-        EXPECT_EQ(f.yoyoDeployment, 0.0);
-        EXPECT_EQ(f.spinRate, 0.0);
-        EXPECT_EQ(f.spinState, 0);
-        EXPECT_EQ(f.yoyoState, 0);
+        EXPECT_EQ(f.work.lastSimdt, 0.0);
+        EXPECT_EQ(f.state.pitchCommand, 1.5707963267948966);
+        EXPECT_EQ(f.state.sequenceTimer, 0.0);
+        EXPECT_EQ(f.work.maxAttitudeRate, 0.08726646259971647);
+        EXPECT_EQ(f.work.highQLevel, 0.0);
+        EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
+        EXPECT_EQ(f.state.firstStageAutopilotOn, 0);
+        EXPECT_EQ(f.state.fairingJettisoned, 0);
+        EXPECT_EQ(f.state.flightStage, 0);
+        EXPECT_EQ(f.work.attitudeSet, 0);
+        EXPECT_EQ(f.state.ascentPhase, 0);
+        EXPECT_EQ(f.work.aftView, 0);
+        EXPECT_EQ(f.state.upperStageSequence, UpperStageSequence::COAST);
+        EXPECT_EQ(f.work.launchMode, LaunchMode::UNSET);
+        EXPECT_EQ(f.state.boosterGroupsSpent, 0);
+        EXPECT_EQ(f.work.headingAngle, 0.0);
+        ExpectVec(f.work.rollReference, 0, -1, 0, "rollReference");
+        ExpectVec(f.work.headingVector, 0, 1, 0, "headingVector");
+        ExpectVec(f.work.steerTargetHorizon, 0, 1, 0, "steerTargetHorizon");
+        ExpectVec(f.work.steerTargetLocal, 0, 1, 0, "steerTargetLocal");
+        EXPECT_EQ(f.work.mainEngineLevel, 0.0);
+        EXPECT_FALSE(f.setup.largeFairing);
+        EXPECT_FALSE(f.setup.adaptorLoaded);
+        EXPECT_EQ(f.state.spinPhase, 0.0);
+        EXPECT_EQ(f.state.yoyoDeployment, 0.0);
+        EXPECT_EQ(f.state.spinRate, 0.0);
+        EXPECT_EQ(f.state.spinState, 0);
+        EXPECT_EQ(f.state.yoyoState, 0);
         // Three spin components without an adaptor, and the three yo-yo ones, in the three-stage builds.
-        EXPECT_EQ(f.spinComponentCount, ThreeStage(b) ? 3 : 0);
-        EXPECT_EQ(f.yoyoComponentCount, ThreeStage(b) ? 3 : 0);
+        EXPECT_EQ(SetCount(f.setup.spinComponents), ThreeStage(b) ? 3 : 0);
+        EXPECT_EQ(SetCount(f.setup.yoyoComponents), ThreeStage(b) ? 3 : 0);
         if (ThreeStage(b)) {
             // Spin-rocket positions and directions exactly as created.
             for (int i = 0; i < 8; ++i) {
-                ExpectVec(f.spinRocketRefs[i], kSpinRockets[i].pos.x, kSpinRockets[i].pos.y,
+                ExpectVec(f.setup.spinRocketRefs[i], kSpinRockets[i].pos.x, kSpinRockets[i].pos.y,
                           kSpinRockets[i].pos.z, "spin rocket ref");
-                ExpectVec(f.spinRocketDirs[i], kSpinRockets[i].dir.x, kSpinRockets[i].dir.y,
+                ExpectVec(f.setup.spinRocketDirs[i], kSpinRockets[i].dir.x, kSpinRockets[i].dir.y,
                           kSpinRockets[i].dir.z, "spin rocket dir");
             }
         }
@@ -420,7 +421,7 @@ TEST(LaunchVehicleSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
                 ExpectStream(v.streams[flameAt], flame, "flame");
             }
             // Right after set-up the high-q stream is quiet.
-            EXPECT_EQ(w.Fields().highQLevel, 0.0);
+            EXPECT_EQ(w.State().work.highQLevel, 0.0);
         }
     }
 }
@@ -435,17 +436,17 @@ TEST(LaunchVehicleSetup, LargeFairingAndAdaptorVariants) {
             std::vector<MeshWant> want = ExpectedMeshes(b, true);
             want.push_back({"Vireo2/vireo2_adaptor", _V(0, 0, PayloadZ(b))});
             ExpectMeshes(w.View(), want, std::string(b.module) + " large");
-            const LvFields f = w.Fields();
-            EXPECT_TRUE(f.largeFairing);
-            EXPECT_EQ(f.fairingMass, 980.0);
+            const LvState f = w.State();
+            EXPECT_TRUE(f.setup.largeFairing);
+            EXPECT_EQ(f.setup.fairingMass, 980.0);
             // The provisional empty mass was set before the item was read: it still counts 880.
-            LvFields setup;
-            w.hooks.fields(w.vessel, 1, &setup);
+            LvState setup;
+            w.hooks.state(w.vessel, 1, &setup);
             EXPECT_EQ(setup.hostEmptyMass, 880 + 6580 + (b.boosters == 4 ? 4408 : b.heavy ? 5640 : 3306));
-            EXPECT_STREQ(f.adaptorMeshName, "Vireo2/vireo2_adaptor");
+            EXPECT_STREQ(f.setup.adaptorMeshName, "Vireo2/vireo2_adaptor");
             // Three-stage builds load it globally so it can spin; two-stage builds add it by name.
-            EXPECT_EQ(f.adaptorLoaded, ThreeStage(b));
-            EXPECT_EQ(f.adaptorMeshSet, ThreeStage(b));
+            EXPECT_EQ(f.setup.adaptorLoaded, ThreeStage(b));
+            EXPECT_EQ(f.setup.adaptorMesh != nullptr, ThreeStage(b));
             const int adaptorIndex = ThreeStage(b) ? MotorMeshIndex(b) + 2 : 4 + b.boosters;
             EXPECT_EQ(static_cast<int>(w.View().meshes.size()) - 1, adaptorIndex);
         }
@@ -456,10 +457,10 @@ TEST(LaunchVehicleSetup, LargeFairingAndAdaptorVariants) {
             std::vector<MeshWant> want = ExpectedMeshes(b, false);
             if (!ThreeStage(b)) want.push_back({"Vireo2/vireo2_adaptor_missing", _V(0, 0, PayloadZ(b))});
             ExpectMeshes(w.View(), want, std::string(b.module) + " missing adaptor");
-            const LvFields f = w.Fields();
-            EXPECT_FALSE(f.largeFairing);
-            EXPECT_EQ(f.fairingMass, 880.0);
-            EXPECT_FALSE(f.adaptorLoaded);
+            const LvState f = w.State();
+            EXPECT_FALSE(f.setup.largeFairing);
+            EXPECT_EQ(f.setup.fairingMass, 880.0);
+            EXPECT_FALSE(f.setup.adaptorLoaded);
         }
     }
 }

@@ -17,9 +17,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr UINT kSpinAnim = 0;  // created first
 constexpr UINT kYoyoAnim = 1;
 
-enum SpinState { SPIN_IDLE, SPINNING_UP, SPINNING, SPIN_SEPARATED };
-enum YoyoState { YOYO_STOWED, MOTOR_BURNING, YOYO_DEPLOYING, YOYO_RELEASED };
-
 WorldOptions FreeWith(const std::string &variant = "") {
     WorldOptions o;
     o.free = true;
@@ -84,10 +81,10 @@ struct SecondStageWorld : VehicleWorld {
         Call("JettisonFirstStage");
     }
     void SetSpin(int state, double phase, double rate) const {
-        LvFields f = Fields();
-        f.spinState = state;
-        f.spinPhase = phase;
-        f.spinRate = rate;
+        LvState f = State();
+        f.state.spinState = static_cast<SpinState>(state);
+        f.state.spinPhase = phase;
+        f.state.spinRate = rate;
         Set(f);
     }
 };
@@ -116,11 +113,11 @@ TEST(SpinTableAnimations, ComponentsPerBuildAndAdaptor) {
             SCOPED_TRACE(std::string(b.module) + var.suffix);
             VehicleWorld w(b, FreeWith(var.suffix));
             const vhost::VesselView v = w.View();
-            const LvFields f = w.Fields();
+            const LvState f = w.State();
             if (!ThreeStage(b)) {
                 EXPECT_TRUE(v.animations.empty());
-                EXPECT_EQ(f.spinComponentCount, 0);
-                EXPECT_EQ(f.yoyoComponentCount, 0);
+                EXPECT_EQ(SetCount(f.setup.spinComponents), 0);
+                EXPECT_EQ(SetCount(f.setup.yoyoComponents), 0);
                 continue;
             }
             ASSERT_EQ(v.animations.size(), 2u);
@@ -138,7 +135,7 @@ TEST(SpinTableAnimations, ComponentsPerBuildAndAdaptor) {
                 ExpectComponent(spin.components[3], rotate, adaptor, Leading(var.adaptorGroups), axis, 
                                 "adaptor");
             }
-            EXPECT_EQ(f.spinComponentCount, var.adaptorGroups ? 4 : 3);
+            EXPECT_EQ(SetCount(f.setup.spinComponents), var.adaptorGroups ? 4 : 3);
 
             const vhost::AnimationRecord &yoyo = v.animations[kYoyoAnim];
             EXPECT_EQ(yoyo.initialState, 0.0);
@@ -147,7 +144,7 @@ TEST(SpinTableAnimations, ComponentsPerBuildAndAdaptor) {
             ExpectComponent(yoyo.components[0], scale, yoyos, {1}, _V(1, 7.752, 1), "scale");
             ExpectComponent(yoyo.components[1], translate, yoyos, {2}, _V(0, 3.484, 0), "first shift");
             ExpectComponent(yoyo.components[2], translate, yoyos, {0}, _V(0, -3.484, 0), "second shift");
-            EXPECT_EQ(f.yoyoComponentCount, 3);
+            EXPECT_EQ(SetCount(f.setup.yoyoComponents), 3);
             // Seven distinct objects, each the vehicle's own (freed by its destructor).
             std::vector<const void *> objects;
             for (const vhost::AnimationRecord &a : v.animations) {
@@ -176,26 +173,26 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
         if (!ThreeStage(b)) continue;
         SCOPED_TRACE(b.module);
         SecondStageWorld w(b);
-        const LvFields start = w.Fields();
+        const LvState start = w.State();
         const VECTOR3 payloadPos = PayloadPoints(w.View())[0].pos;
         w.SetSpin(SPINNING_UP, 0.0, 0.0);
 
         double rate = 0, phase = 0, time = 0;
         std::vector<vhost::ThrusterRecord> previousRockets;
-        while (w.Fields().spinState == SPINNING_UP) {
+        while (w.State().state.spinState == SPINNING_UP) {
             w.world.Step(dt);
             time += dt;
             rate += 0.0625 * dt;
             const bool spunUp = rate > 0.25;
             if (spunUp) rate = 0.25;
             phase += dt * rate;
-            const LvFields f = w.Fields();
+            const LvState f = w.State();
             const vhost::VesselView v = w.View();
-            ASSERT_EQ(f.spinState, spunUp ? SPINNING : SPINNING_UP);
-            EXPECT_NEAR(f.spinRate, rate, 1e-12);
-            EXPECT_NEAR(f.spinPhase, phase, 1e-12);
-            EXPECT_EQ(v.animations[kSpinAnim].state, f.spinPhase);
-            const double a = f.spinPhase * kTwoPi;
+            ASSERT_EQ(f.state.spinState, spunUp ? SPINNING : SPINNING_UP);
+            EXPECT_NEAR(f.state.spinRate, rate, 1e-12);
+            EXPECT_NEAR(f.state.spinPhase, phase, 1e-12);
+            EXPECT_EQ(v.animations[kSpinAnim].state, f.state.spinPhase);
+            const double a = f.state.spinPhase * kTwoPi;
             const std::vector<vhost::AttachmentRecord> points = PayloadPoints(v);
             ASSERT_EQ(points.size(), 3u);
             for (const vhost::AttachmentRecord &p : points) {
@@ -214,7 +211,7 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
                     continue;
                 }
                 // Turned by -a about +z.
-                const VECTOR3 r = start.spinRocketRefs[i], d = start.spinRocketDirs[i];
+                const VECTOR3 r = start.setup.spinRocketRefs[i], d = start.setup.spinRocketDirs[i];
                 const double c = std::cos(a), s = std::sin(a);
                 const VECTOR3 wantRef = _V(c * r.x + s * r.y, -s * r.x + c * r.y, r.z);
                 const VECTOR3 wantDir = _V(c * d.x + s * d.y, -s * d.x + c * d.y, d.z);
@@ -228,7 +225,7 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
 
         VECTOR3 rollBefore = w.View().vrot;
         int frames = 0;
-        while (w.Fields().spinState == SPINNING) {
+        while (w.State().state.spinState == SPINNING) {
             ASSERT_FALSE(w.world.Has("Vireo2_Stg2"));
             rollBefore = w.View().vrot;
             w.world.Step(dt);
@@ -236,11 +233,11 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
             for (const vhost::ThrusterRecord &r : SpinRockets(w.View())) EXPECT_EQ(r.level, 0.0);
         }
         EXPECT_NEAR(frames * dt, 2.0, 2 * dt);
-        const LvFields f = w.Fields();
+        const LvState f = w.State();
         const vhost::VesselView v = w.View();
-        EXPECT_EQ(f.spinState, SPIN_SEPARATED);
-        EXPECT_EQ(f.spinPhase, 0.0);
-        EXPECT_EQ(f.flightStage, 2);
+        EXPECT_EQ(f.state.spinState, SPIN_SEPARATED);
+        EXPECT_EQ(f.state.spinPhase, 0.0);
+        EXPECT_EQ(f.state.flightStage, 2);
         EXPECT_TRUE(w.world.Has("Vireo2_Stg2"));
         EXPECT_EQ(v.animations[kSpinAnim].state, 0.0);
         for (const vhost::AttachmentRecord &p : PayloadPoints(v)) ExpectNear(p.rot, _V(0, 1, 0), 0, "square");
@@ -248,9 +245,9 @@ TEST(SpinTable, SpinUpTurnsPayloadPointsAndRocketsThenDropsTheSecondStage) {
 
         // Separated: the table rests.
         for (int i = 0; i < 5; ++i) w.world.Step(dt);
-        EXPECT_EQ(w.Fields().spinPhase, 0.0);
+        EXPECT_EQ(w.State().state.spinPhase, 0.0);
         EXPECT_EQ(w.View().animations[kSpinAnim].state, 0.0);
-        EXPECT_EQ(w.Fields().spinState, SPIN_SEPARATED);
+        EXPECT_EQ(w.State().state.spinState, SPIN_SEPARATED);
     }
 }
 
@@ -280,11 +277,11 @@ TEST(SpinTable, PhaseBoundaries) {
             SecondStageWorld w(b);
             w.SetSpin(r.state, r.phase, r.rate);
             w.world.Step(r.dt);
-            const LvFields f = w.Fields();
-            EXPECT_EQ(f.spinState, r.wantState);
-            EXPECT_EQ(f.spinPhase, r.wantPhase);
+            const LvState f = w.State();
+            EXPECT_EQ(f.state.spinState, r.wantState);
+            EXPECT_EQ(f.state.spinPhase, r.wantPhase);
             EXPECT_EQ(w.world.Has("Vireo2_Stg2"), r.separated);
-            EXPECT_EQ(f.flightStage, r.separated ? 2 : 1);
+            EXPECT_EQ(f.state.flightStage, r.separated ? 2 : 1);
             if (r.state != SPIN_IDLE) {
                 EXPECT_EQ(w.View().animations[kSpinAnim].state, r.wantPhase);
             }
@@ -301,27 +298,27 @@ TEST(ThirdStage, MotorBurnsOutThenYoyosDespinAndLeave) {
         SCOPED_TRACE(b.module);
         ThirdStageWorld w(b);
         w.world.Step(dt);
-        EXPECT_EQ(w.Fields().yoyoState, YOYO_STOWED);
+        EXPECT_EQ(w.State().state.yoyoState, YOYO_STOWED);
 
         w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 0.2);
         w.world.Step(dt);
-        EXPECT_EQ(w.Fields().yoyoState, MOTOR_BURNING);
+        EXPECT_EQ(w.State().state.yoyoState, MOTOR_BURNING);
         EXPECT_EQ(w.MotorLevel(), 1.0);
         // Held at full level whatever the user sets, while propellant is left.
         w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 0.3);
         w.world.Step(dt);
         EXPECT_EQ(w.MotorLevel(), 1.0);
-        EXPECT_EQ(w.Fields().yoyoState, MOTOR_BURNING);
+        EXPECT_EQ(w.State().state.yoyoState, MOTOR_BURNING);
 
         w.vessel->SetPropellantMass(w.MotorTank(), 0.0);
         const double roll0 = w.View().vrot.z;
         const size_t mark = w.LogSize();
         for (int frame = 1; frame <= 16; ++frame) {
             w.world.Step(dt);
-            const LvFields f = w.Fields();
-            ASSERT_EQ(f.yoyoState, YOYO_DEPLOYING) << frame;
-            EXPECT_EQ(f.yoyoDeployment, 0.0625 * frame);
-            EXPECT_EQ(w.View().animations[kYoyoAnim].state, f.yoyoDeployment);
+            const LvState f = w.State();
+            ASSERT_EQ(f.state.yoyoState, YOYO_DEPLOYING) << frame;
+            EXPECT_EQ(f.state.yoyoDeployment, 0.0625 * frame);
+            EXPECT_EQ(w.View().animations[kYoyoAnim].state, f.state.yoyoDeployment);
             EXPECT_NEAR(w.View().vrot.z, roll0 - frame * dt * 0.22 * kHalfPi, 1e-9);
             EXPECT_EQ(w.MotorLevel(), 0.0);
         }
@@ -330,9 +327,9 @@ TEST(ThirdStage, MotorBurnsOutThenYoyosDespinAndLeave) {
 
         const double rollAtRelease = w.View().vrot.z;
         w.world.Step(dt);
-        const LvFields f = w.Fields();
-        EXPECT_EQ(f.yoyoState, YOYO_RELEASED);
-        EXPECT_EQ(f.yoyoDeployment, 1.0);
+        const LvState f = w.State();
+        EXPECT_EQ(f.state.yoyoState, YOYO_RELEASED);
+        EXPECT_EQ(f.state.yoyoDeployment, 1.0);
         EXPECT_EQ(w.View().animations[kYoyoAnim].state, 1.0);
         EXPECT_EQ(w.CreatedSince(mark), (std::vector<std::string>{"Vireo_Yoyo_1", "Vireo_Yoyo_2"}));
         EXPECT_NEAR(w.View().vrot.z, rollAtRelease, 1e-9);  // no despin in the release frame
@@ -346,7 +343,7 @@ TEST(ThirdStage, MotorBurnsOutThenYoyosDespinAndLeave) {
         for (int i = 0; i < 3; ++i) w.world.Step(dt);
         EXPECT_TRUE(w.CreatedSince(later).empty());
         EXPECT_TRUE(w.EventsOf("error", later).empty());
-        EXPECT_EQ(w.Fields().yoyoState, YOYO_RELEASED);
+        EXPECT_EQ(w.State().state.yoyoState, YOYO_RELEASED);
     }
 }
 
@@ -356,9 +353,9 @@ TEST(ThirdStage, EmptyTankAtIgnitionDeploysInTheSameFrame) {
     w.vessel->SetPropellantMass(w.MotorTank(), 0.0);
     w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
     w.world.Step(0.5);
-    const LvFields f = w.Fields();
-    EXPECT_EQ(f.yoyoState, YOYO_DEPLOYING);
-    EXPECT_EQ(f.yoyoDeployment, 0.125);
+    const LvState f = w.State();
+    EXPECT_EQ(f.state.yoyoState, YOYO_DEPLOYING);
+    EXPECT_EQ(f.state.yoyoDeployment, 0.125);
     EXPECT_EQ(w.MotorLevel(), 0.0);
 }
 
@@ -371,12 +368,12 @@ TEST(SpinTable, RestoredStateContinues) {
         WorldOptions o = FreeWith();
         o.shedRoot = false;
         VehicleWorld w(b, o);
-        LvFields f = w.Fields();
-        f.flightStage = 1;
-        f.fairingJettisoned = 1;
-        f.spinState = SPINNING_UP;
-        f.spinPhase = 0.25;
-        f.spinRate = 0.125;
+        LvState f = w.State();
+        f.state.flightStage = SECOND_STAGE;
+        f.state.fairingJettisoned = 1;
+        f.state.spinState = SPINNING_UP;
+        f.state.spinPhase = 0.25;
+        f.state.spinRate = 0.125;
         w.Set(f);
         EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), w.name, "ANMS"), "1 0.2500 0 0.0000 0.1250");
         std::string error;
@@ -389,12 +386,12 @@ TEST(SpinTable, RestoredStateContinues) {
     ASSERT_NE(v, nullptr);
     const Hooks hooks = Hooks::For(module);
     world.Step(0.1);
-    LvFields f;
-    hooks.fields(v, 0, &f);
-    EXPECT_EQ(f.spinState, SPINNING_UP);
-    EXPECT_NEAR(f.spinRate, 0.125 + 0.0625 * 0.1, 1e-12);
-    EXPECT_NEAR(f.spinPhase, 0.25 + 0.1 * f.spinRate, 1e-12);
-    EXPECT_EQ(world.View("LV").animations[kSpinAnim].state, f.spinPhase);
+    LvState f;
+    hooks.state(v, 0, &f);
+    EXPECT_EQ(f.state.spinState, SPINNING_UP);
+    EXPECT_NEAR(f.state.spinRate, 0.125 + 0.0625 * 0.1, 1e-12);
+    EXPECT_NEAR(f.state.spinPhase, 0.25 + 0.1 * f.state.spinRate, 1e-12);
+    EXPECT_EQ(world.View("LV").animations[kSpinAnim].state, f.state.spinPhase);
 }
 
 }  // namespace

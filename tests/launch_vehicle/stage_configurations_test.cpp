@@ -71,8 +71,8 @@ const Groups kRcsSet = {{0, {"S2"}},       {3, {"R4", "R5"}}, {4, {"R6", "R7"}},
                         {6, {"R0", "R2"}}, {7, {"R0", "R1"}}, {8, {"R2", "R3"}}};
 
 void ToSecondStage(const VehicleWorld &w) {
-    LvFields f = w.Fields();
-    f.flightStage = 1;
+    LvState f = w.State();
+    f.state.flightStage = SECOND_STAGE;
     w.Set(f);
     ASSERT_TRUE(w.Call("ConfigureSecondStage"));
 }
@@ -113,13 +113,13 @@ TEST(AttitudeSets, SecondStagePitchAndYawFollowTheEngine) {
 
         // Engine off: the next frame switches to RCS pairs, and stays there.
         w.world.Step(0.01);
-        EXPECT_EQ(w.Fields().attitudeSet, 1);
+        EXPECT_EQ(w.State().work.attitudeSet, 1);
         EXPECT_EQ(GroupsOf(w.View()), kRcsSet);
         w.world.Step(0.01);
         EXPECT_EQ(GroupsOf(w.View()), kRcsSet);
         ASSERT_TRUE(w.Call("SelectRcsAttitudeSet"));
         ASSERT_TRUE(w.Call("SelectRcsAttitudeSet"));
-        EXPECT_EQ(w.Fields().attitudeSet, 1);
+        EXPECT_EQ(w.State().work.attitudeSet, 1);
         EXPECT_EQ(GroupsOf(w.View()), kRcsSet);
 
         // Engine on: back to the engine set; the pairs that leave are at level 0 and still exist.
@@ -127,24 +127,26 @@ TEST(AttitudeSets, SecondStagePitchAndYawFollowTheEngine) {
         EXPECT_EQ(LevelOf(w.View(), "R4"), 1.0);
         w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 0.5);
         w.world.Step(0.01);
-        EXPECT_EQ(w.Fields().attitudeSet, 0);
+        EXPECT_EQ(w.State().work.attitudeSet, 0);
         EXPECT_EQ(GroupsOf(w.View()), kEngineSet);
         EXPECT_EQ(LevelOf(w.View(), "R4"), 0.0);
         EXPECT_EQ(LevelOf(w.View(), "R5"), 0.0);
         EXPECT_EQ(w.View().thrusters.size(), thrusters);
         ASSERT_TRUE(w.Call("SelectEngineAttitudeSet"));
         ASSERT_TRUE(w.Call("SelectEngineAttitudeSet"));
-        EXPECT_EQ(w.Fields().attitudeSet, 0);
+        EXPECT_EQ(w.State().work.attitudeSet, 0);
         EXPECT_EQ(GroupsOf(w.View()), kEngineSet);
 
         // ZeroAttitudeGroups stops every rotational group and leaves the main engine alone.
-        for (int type = 3; type <= 8; ++type)
+        for (int type = 3; type <= 8; ++type) {
             w.vessel->SetThrusterGroupLevel(static_cast<THGROUP_TYPE>(type), 1.0);
+        }
         w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, 0.7);
         ASSERT_TRUE(w.Call("ZeroAttitudeGroups"));
         const vhost::VesselView v = w.View();
-        for (const char *t : {"E0", "E1", "E2", "E3", "R0", "R1", "R2", "R3"})
+        for (const char *t : {"E0", "E1", "E2", "E3", "R0", "R1", "R2", "R3"}) {
             EXPECT_EQ(LevelOf(v, t), 0.0) << t;
+        }
         EXPECT_EQ(LevelOf(v, "S2"), 0.7);
         EXPECT_TRUE(w.EventsOf("error").empty());
     }
@@ -188,8 +190,8 @@ TEST(StageConfigurations, ThirdStageInFlightOrderAndOnRestore) {
             if (path == 1) {
                 ASSERT_TRUE(w.Call("SelectRcsAttitudeSet"));
             }
-            LvFields f = w.Fields();
-            f.flightStage = 2;
+            LvState f = w.State();
+            f.state.flightStage = THIRD_STAGE;
             w.Set(f);
             ASSERT_TRUE(w.Call("ConfigureThirdStage"));
 

@@ -1,4 +1,4 @@
-// Exports of a launch-vehicle test module: the real vehicle, with a view of its fields kept right
+// Exports of a launch-vehicle test module: the real vehicle, with a copy of its state kept right
 // after the class set-up, and its operations callable by name.
 #include <cstring>
 #include <new>
@@ -13,85 +13,10 @@ public:
     using LaunchVehicle::LaunchVehicle;
     void clbkSetClassCaps(FILEHANDLE cfg) override {
         LaunchVehicle::clbkSetClassCaps(cfg);
-        Copy(afterSetup);
+        afterSetup = Copy();
     }
-    void Copy(LvFields &f) const {
-        std::memset(&f, 0, sizeof f);
-        f.hostEmptyMass = GetEmptyMass();
-        f.soundId = soundId;
-        std::memcpy(f.payloadNames, payloadNames, sizeof f.payloadNames);
-        f.payloadCount = payloadCount;
-        f.emptyMassValid = emptyMassValid;
-        f.targetInclination = targetInclination;
-        f.cutoffAltitude = cutoffAltitude;
-        f.perigeeAltitude = perigeeAltitude;
-        f.apogeeAltitude = apogeeAltitude;
-        f.fairingMass = fairingMass;
-        std::memcpy(f.adaptorMeshName, adaptorMeshName, sizeof f.adaptorMeshName);
-        f.adaptorMeshSet = adaptorMesh != nullptr;
-        for (MGROUP_ROTATE *c : spinComponents) f.spinComponentCount += c != nullptr;
-        for (MGROUP_TRANSFORM *c : yoyoComponents) f.yoyoComponentCount += c != nullptr;
-        for (int i = 0; i < 8; ++i) {
-            f.spinRocketRefs[i] = spinRocketRefs[i];
-            f.spinRocketDirs[i] = spinRocketDirs[i];
-        }
-        f.lastSimdt = lastSimdt;
-        f.pitchCommand = pitchCommand;
-        for (int i = 0; i < 3; ++i) f.payloadMasses[i] = payloadMasses[i];
-        f.sequenceTimer = sequenceTimer;
-        f.maxAttitudeRate = maxAttitudeRate;
-        f.highQLevel = highQLevel;
-        f.upperStageAutopilotOn = upperStageAutopilotOn;
-        f.firstStageAutopilotOn = firstStageAutopilotOn;
-        f.fairingJettisoned = fairingJettisoned;
-        f.flightStage = flightStage;
-        f.attitudeSet = attitudeSet;
-        f.ascentPhase = ascentPhase;
-        f.aftView = aftView;
-        f.upperStageSequence = upperStageSequence;
-        f.launchMode = launchMode;
-        f.boosterGroupsSpent = boosterGroupsSpent;
-        f.headingAngle = headingAngle;
-        f.rollReference = rollReference;
-        f.headingVector = headingVector;
-        f.steerTargetHorizon = steerTargetHorizon;
-        f.steerTargetLocal = steerTargetLocal;
-        f.mainEngineLevel = mainEngineLevel;
-        f.largeFairing = largeFairing;
-        f.adaptorLoaded = adaptorLoaded;
-        if (kThreeStage) {
-            f.spinPhase = spinPhase;
-            f.yoyoDeployment = yoyoDeployment;
-            f.spinRate = spinRate;
-            f.spinState = spinState;
-            f.yoyoState = yoyoState;
-        }
-    }
-    void Set(const LvFields &f) {
-        targetInclination = f.targetInclination;
-        cutoffAltitude = f.cutoffAltitude;
-        perigeeAltitude = f.perigeeAltitude;
-        apogeeAltitude = f.apogeeAltitude;
-        sequenceTimer = f.sequenceTimer;
-        pitchCommand = f.pitchCommand;
-        upperStageAutopilotOn = f.upperStageAutopilotOn;
-        firstStageAutopilotOn = f.firstStageAutopilotOn;
-        fairingJettisoned = f.fairingJettisoned;
-        flightStage = f.flightStage;
-        attitudeSet = f.attitudeSet;
-        ascentPhase = f.ascentPhase;
-        upperStageSequence = f.upperStageSequence;
-        boosterGroupsSpent = f.boosterGroupsSpent;
-        largeFairing = f.largeFairing;
-        if (kThreeStage) {
-            spinPhase = f.spinPhase;
-            yoyoDeployment = f.yoyoDeployment;
-            spinRate = f.spinRate;
-            spinState = f.spinState;
-            yoyoState = f.yoyoState;
-        }
-    }
-    LvFields afterSetup{};
+    LvState Copy() const { return LvState{GetEmptyMass(), setup, state, work}; }
+    LvState afterSetup{};
 };
 
 struct Operation {
@@ -139,25 +64,13 @@ DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
 
 DLLCLBK void ovcExit(VESSEL *vessel) { delete Vehicle(vessel); }
 
-DLLCLBK void LvTestFields(VESSEL *v, int afterSetup, LvFields *out) {
-    if (afterSetup) {
-        *out = Vehicle(v)->afterSetup;
-    } else {
-        Vehicle(v)->Copy(*out);
-    }
+DLLCLBK void LvTestState(VESSEL *v, int afterSetup, LvState *out) {
+    *out = afterSetup ? Vehicle(v)->afterSetup : Vehicle(v)->Copy();
 }
 
-DLLCLBK void LvTestSetFields(VESSEL *v, const LvFields *in) { Vehicle(v)->Set(*in); }
-
-DLLCLBK void LvTestSetGuidance(VESSEL *v, const LvFields *in) {
-    LaunchVehicle &lv = *Vehicle(v);
-    lv.lastSimdt = in->lastSimdt;
-    lv.maxAttitudeRate = in->maxAttitudeRate;
-    lv.launchMode = in->launchMode;
-    lv.headingAngle = in->headingAngle;
-    lv.rollReference = in->rollReference;
-    lv.headingVector = in->headingVector;
-    lv.steerTargetLocal = in->steerTargetLocal;
+DLLCLBK void LvTestSetState(VESSEL *v, const LvState *in) {
+    Vehicle(v)->state = in->state;
+    Vehicle(v)->work = in->work;
 }
 
 DLLCLBK bool LvTestValue(VESSEL *v, const char *op, double *result) {
@@ -181,5 +94,5 @@ DLLCLBK bool LvTestCall(VESSEL *v, const char *op) {
 }
 
 DLLCLBK double LvTestHighQLevel(double dynamicPressure, int flightStage) {
-    return HighQStreamLevel(dynamicPressure, flightStage);
+    return HighQStreamLevel(dynamicPressure, static_cast<FlightStage>(flightStage));
 }
