@@ -45,10 +45,10 @@ private:
     ATTACHMENTHANDLE attachmentB;    // child attachment point "PDB" of position B
     // Per Motion: the arms and towers of positions A and B.
     UINT animations[MOTION_COUNT];  // animation ids
-    double positions[MOTION_COUNT];  // animation states 0..1: an arm 0 at the vehicle, 1 swung away; a tower
+    double positions[MOTION_COUNT];  // 0..1, animation states: an arm 0 at the vehicle, 1 swung away; a tower
                                      // 0 in place, 1 moved back 110 m along -z
     int statuses[MOTION_COUNT];      // MoveStatus values
-    double launchTimer;              // accumulated running time of the launch timer, s
+    double launchTimer;              // s, accumulated running time of the launch timer
     int lightsOff;           // 1: floodlights forced off (key K)
     int ventOff;             // 1: venting switched off (key V)
     int launchTimerRunning;  // 1: launchTimer counts

@@ -4,21 +4,20 @@
 
 namespace {
 
-constexpr double kSelfDeleteAfter_s = 300;
+constexpr double kSelfDeleteAfter = 300;  // s
 constexpr double kTimerStartLevel = 0.9;  // main-engine level of the standing vehicle
 constexpr double kReleaseLevel = 0.95;
 constexpr double kMaxEffectsTimeAccel = 10;
-constexpr double kArmRate_per_s = 0.8;     // full swing in 1.25 s
-constexpr double kTowerRate_per_s = 0.01;  // full travel in 100 s
-constexpr double kMotionRates_per_s[bastion::MOTION_COUNT] = {kArmRate_per_s, kTowerRate_per_s,
-                                                               kArmRate_per_s, kTowerRate_per_s};
+constexpr double kArmRate = 0.8;     // 1/s, full swing in 1.25 s
+constexpr double kTowerRate = 0.01;  // 1/s, full travel in 100 s
+constexpr double kMotionRates[bastion::MOTION_COUNT] = {kArmRate, kTowerRate, kArmRate, kTowerRate};  // 1/s
 
 }  // namespace
 
 void bastion::clbkPreStep(double /*simt*/, double simdt, double /*mjd*/) {
     if (launchTimerRunning == 1) {
         launchTimer += simdt;
-        if (launchTimer > kSelfDeleteAfter_s) {
+        if (launchTimer > kSelfDeleteAfter) {
             oapiDeleteVessel(GetHandle(), nullptr);
             return;
         }
@@ -106,7 +105,7 @@ void bastion::MoveArmsAndTowers(double dt) {
             pos = 0;
             break;
         case OPENING:
-            pos += kMotionRates_per_s[i] * dt;
+            pos += kMotionRates[i] * dt;
             if (pos > 1) {
                 pos = 1;
                 status = OPEN;
@@ -116,7 +115,7 @@ void bastion::MoveArmsAndTowers(double dt) {
             pos = 1;
             break;
         case CLOSING:
-            pos -= kMotionRates_per_s[i] * dt;
+            pos -= kMotionRates[i] * dt;
             if (pos < 0) {
                 pos = 0;
                 status = CLOSED;

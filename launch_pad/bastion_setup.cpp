@@ -5,10 +5,9 @@
 
 namespace {
 
-// Offset of position A from position B, along the pad's x axis, m.
-constexpr double kPositionAOffsetX_m = -181.535;
+constexpr double kPositionAOffsetX = -181.535;  // m, position A from position B along the pad's x axis
 
-const VECTOR3 MssMeshOffset = _V(kPositionAOffsetX_m, 0, 0);
+const VECTOR3 MssMeshOffset = _V(kPositionAOffsetX, 0, 0);
 
 // Point 4 sits high on the structure and is soft; only points 1 to 3 grip along the pad's length.
 const TOUCHDOWNVTX PadTouchdownPoints[7] = {
@@ -26,11 +25,11 @@ constexpr UINT kMssMeshA = 1;
 constexpr UINT kMssMeshB = 2;
 
 // The arm swings by 109.98 degrees, handed to the host in single precision.
-const float kArmAngle_rad = static_cast<float>(109.98 * RAD);
+const float kArmAngle = static_cast<float>(109.98 * RAD);  // rad
 const VECTOR3 kArmPivot = _V(3.125, 0, 3.915);
 const VECTOR3 kArmAxis = _V(0, 1, 0);
-constexpr double kTowerTravel_m = 110.0;
-constexpr double kTowerBRoofTravel_m = 18.9;
+constexpr double kTowerTravel = 110.0;      // m
+constexpr double kTowerBRoofTravel = 18.9;  // m
 
 // Group lists of the components; they must live as long as the components.
 UINT armAGroups[] = {7, 8, 9};
@@ -59,7 +58,11 @@ UINT GroupCount(const UINT (&)[N]) {
 
 // Stream values that differ with a graphics client loaded.
 struct StreamLook {
-    double size_m, speed_mps, spread, lifetime_s, slowdown;
+    double size;      // m
+    double speed;     // m/s
+    double spread;
+    double lifetime;  // s
+    double slowdown;
 };
 constexpr StreamLook kVentPlain = {0.2, 0.5, 10, 1.5, 1};
 constexpr StreamLook kVentClient = {0.5, 0.6, 5, 2, 0.5};
@@ -68,11 +71,11 @@ constexpr StreamLook kSmokeClient = {12, 50, 1.75, 4, 2};
 
 PARTICLESTREAMSPEC VentStream(const StreamLook &look) {
     return {0,
-            look.size_m,
+            look.size,
             20,
-            look.speed_mps,
+            look.speed,
             look.spread,
-            look.lifetime_s,
+            look.lifetime,
             1,
             look.slowdown,
             PARTICLESTREAMSPEC::EMISSIVE,
@@ -87,11 +90,11 @@ PARTICLESTREAMSPEC VentStream(const StreamLook &look) {
 
 PARTICLESTREAMSPEC SmokeStream(const StreamLook &look, SURFHANDLE texture) {
     return {0,
-            look.size_m,
+            look.size,
             20,
-            look.speed_mps,
+            look.speed,
             look.spread,
-            look.lifetime_s,
+            look.lifetime,
             10,
             look.slowdown,
             PARTICLESTREAMSPEC::EMISSIVE,
@@ -105,24 +108,24 @@ PARTICLESTREAMSPEC SmokeStream(const StreamLook &look, SURFHANDLE texture) {
 }
 
 struct Floodlight {
-    VECTOR3 pos_m;
+    VECTOR3 pos;  // m
     VECTOR3 dir;
     double attenuation;  // constant and quadratic coefficient
 };
 const Floodlight kFloodlights[bastion::FLOODLIGHT_COUNT] = {
     {_V(-17, 15, 17), _V(0.612, 0.5, -0.612), 0.0008},
     {_V(0, 15, -25), _V(0, 0.5, 0.866), 0.00075},
-    {_V(kPositionAOffsetX_m - 17, 15, 17), _V(0.612, 0.5, -0.612), 0.0008},
-    {_V(kPositionAOffsetX_m, 15, -25), _V(0, 0.5, 0.866), 0.00075},
+    {_V(kPositionAOffsetX - 17, 15, 17), _V(0.612, 0.5, -0.612), 0.0008},
+    {_V(kPositionAOffsetX, 15, -25), _V(0, 0.5, 0.866), 0.00075},
 };
-constexpr double kFloodlightRange_m = 500;
-constexpr double kFloodlightUmbra_rad = 45 * RAD;
-constexpr double kFloodlightPenumbra_rad = 100 * RAD;
+constexpr double kFloodlightRange = 500;           // m
+constexpr double kFloodlightUmbra = 45 * RAD;      // rad
+constexpr double kFloodlightPenumbra = 100 * RAD;  // rad
 constexpr COLOUR4 kFloodlightColour = {1, 1, 0.9f, 0};
 constexpr COLOUR4 kNoAmbient = {0, 0, 0, 0};
 
-constexpr double kEffectIsp_mps = 50000;
-constexpr double kEffectIspRefPressure_Pa = 101400;
+constexpr double kEffectIsp = 50000;              // m/s
+constexpr double kEffectIspRefPressure = 101400;  // Pa
 
 }  // namespace
 
@@ -163,53 +166,53 @@ void bastion::clbkSetClassCaps(FILEHANDLE /*cfg*/) {
     PARTICLESTREAMSPEC smoke = SmokeStream(client ? kSmokeClient : kSmokePlain, smokeTexture);
 
     const VECTOR3 padB = _V(0, 0, 0);
-    const VECTOR3 padA = _V(kPositionAOffsetX_m, 0, 0);
+    const VECTOR3 padA = _V(kPositionAOffsetX, 0, 0);
     const VECTOR3 up = _V(0, 1, 0);
     const VECTOR3 down = _V(0, -1, 0);
-    ventThrusterB = CreateThruster(padB, up, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
-    ventThrusterA = CreateThruster(padA, up, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
-    smokeThrusterB = CreateThruster(padB, down, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
-    smokeThrusterA = CreateThruster(padA, down, 0, tank, kEffectIsp_mps, 0, kEffectIspRefPressure_Pa);
+    ventThrusterB = CreateThruster(padB, up, 0, tank, kEffectIsp, 0, kEffectIspRefPressure);
+    ventThrusterA = CreateThruster(padA, up, 0, tank, kEffectIsp, 0, kEffectIspRefPressure);
+    smokeThrusterB = CreateThruster(padB, down, 0, tank, kEffectIsp, 0, kEffectIspRefPressure);
+    smokeThrusterA = CreateThruster(padA, down, 0, tank, kEffectIsp, 0, kEffectIspRefPressure);
 
     AddExhaustStream(ventThrusterB, _V(1.27, 25.08, 0), &vent);
-    AddExhaustStream(ventThrusterA, _V(kPositionAOffsetX_m + 1.27, 25.08, 0), &vent);
+    AddExhaustStream(ventThrusterA, _V(kPositionAOffsetX + 1.27, 25.08, 0), &vent);
     AddExhaustStream(smokeThrusterB, _V(0, -2, 0), &smoke);
-    AddExhaustStream(smokeThrusterA, _V(kPositionAOffsetX_m, -2, 0), &smoke);
+    AddExhaustStream(smokeThrusterA, _V(kPositionAOffsetX, -2, 0), &smoke);
 
     for (int i = 0; i < FLOODLIGHT_COUNT; ++i) {
         const Floodlight &f = kFloodlights[i];
-        floodlights[i] = AddSpotLight(f.pos_m, f.dir, kFloodlightRange_m, f.attenuation, 0, f.attenuation,
-                                      kFloodlightUmbra_rad, kFloodlightPenumbra_rad, kFloodlightColour,
+        floodlights[i] = AddSpotLight(f.pos, f.dir, kFloodlightRange, f.attenuation, 0, f.attenuation,
+                                      kFloodlightUmbra, kFloodlightPenumbra, kFloodlightColour,
                                       kFloodlightColour, kNoAmbient);
         floodlights[i]->Activate(false);
     }
 
-    attachmentA = CreateAttachment(false, _V(kPositionAOffsetX_m, 8.26, 0), up, _V(0, 0, 1), "PDA", false);
+    attachmentA = CreateAttachment(false, _V(kPositionAOffsetX, 8.26, 0), up, _V(0, 0, 1), "PDA", false);
     attachmentB = CreateAttachment(false, _V(0, 8.26, 0), up, _V(0, 0, 1), "PDB", false);
 }
 
 void bastion::DefineAnimations() {
     if (!armAComponent) {
         armAComponent = new MGROUP_ROTATE(kMssMeshA, armAGroups, GroupCount(armAGroups), kArmPivot, kArmAxis,
-                                          kArmAngle_rad);
+                                          kArmAngle);
     }
     if (!towerAComponent) {
         FillGroupRun(towerAGroups, 12);
         towerAComponent = new MGROUP_TRANSLATE(kMssMeshA, towerAGroups, GroupCount(towerAGroups),
-                                               _V(0, 0, -kTowerTravel_m));
+                                               _V(0, 0, -kTowerTravel));
     }
     if (!armBComponent) {
         armBComponent = new MGROUP_ROTATE(kMssMeshB, armBGroups, GroupCount(armBGroups), kArmPivot, kArmAxis,
-                                          kArmAngle_rad);
+                                          kArmAngle);
     }
     if (!towerBComponent) {
         FillGroupRun(towerBGroups, 13);
         towerBComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBGroups, GroupCount(towerBGroups),
-                                               _V(0, 0, -kTowerTravel_m));
+                                               _V(0, 0, -kTowerTravel));
     }
     if (!towerBRoofComponent) {
         towerBRoofComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBRoofGroups, GroupCount(towerBRoofGroups),
-                                                   _V(0, 0, -kTowerBRoofTravel_m));
+                                                   _V(0, 0, -kTowerBRoofTravel));
     }
 
     animations[UMBILICAL_A] = CreateAnimation(0);

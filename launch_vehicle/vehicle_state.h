@@ -46,29 +46,29 @@ struct VehicleSetUp {
     THRUSTER_HANDLE spinRockets[8]{};            // zero-thrust spin-up rockets, flame only (three-stage)
     THRUSTER_HANDLE stageEngines[kMaxStages]{};  // core engine, second-stage engine, third-stage motor
     THRUSTER_HANDLE firstStageAttitudeThrusters[12]{};  // 10000 N attitude thrusters on the core tank
-    THRUSTER_HANDLE
-    engineAttitudeThrusters[kEngineAttitudeThrusterCount]{};  // 2000 N on the second-stage tank
-    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount]{};        // 200 N RCS thrusters on the RCS tank
-    THRUSTER_HANDLE groupScratch[9]{};                        // member list handed to each new thruster group
-    THGROUP_HANDLE mainGroup = nullptr;                       // main group (type 0)
-    PROPELLANT_HANDLE coreTank = nullptr;                     // core (first-stage) tank
-    PROPELLANT_HANDLE secondStageTank = nullptr;              // second-stage tank
-    PROPELLANT_HANDLE thirdStageTank = nullptr;               // third-stage tank (three-stage)
-    PROPELLANT_HANDLE rcsTank = nullptr;                      // RCS tank
-    PROPELLANT_HANDLE boosterTanks[kMaxBoosterGroups]{};      // same element order as boosterThrusters
-    THGROUP_HANDLE pitchUpGroup = nullptr;                    // type 3
-    THGROUP_HANDLE pitchDownGroup = nullptr;                  // type 4
-    THGROUP_HANDLE bankRightGroup = nullptr;                  // type 8
-    THGROUP_HANDLE bankLeftGroup = nullptr;                   // type 7
-    THGROUP_HANDLE yawRightGroup = nullptr;                   // type 6
-    THGROUP_HANDLE yawLeftGroup = nullptr;                    // type 5
-    VECTOR3 spinRocketRefs[8]{};            // m, spin-rocket positions as created (three-stage)
+    // 2000 N engine-mounted thrusters on the second-stage tank
+    THRUSTER_HANDLE engineAttitudeThrusters[kEngineAttitudeThrusterCount]{};
+    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount]{};    // 200 N RCS thrusters on the RCS tank
+    THRUSTER_HANDLE groupScratch[9]{};                    // member list handed to each new thruster group
+    THGROUP_HANDLE mainGroup = nullptr;                   // main group (type 0)
+    PROPELLANT_HANDLE coreTank = nullptr;                 // core (first-stage) tank
+    PROPELLANT_HANDLE secondStageTank = nullptr;          // second-stage tank
+    PROPELLANT_HANDLE thirdStageTank = nullptr;           // third-stage tank (three-stage)
+    PROPELLANT_HANDLE rcsTank = nullptr;                  // RCS tank
+    PROPELLANT_HANDLE boosterTanks[kMaxBoosterGroups]{};  // same element order as boosterThrusters
+    THGROUP_HANDLE pitchUpGroup = nullptr;                // type 3
+    THGROUP_HANDLE pitchDownGroup = nullptr;              // type 4
+    THGROUP_HANDLE bankRightGroup = nullptr;              // type 8
+    THGROUP_HANDLE bankLeftGroup = nullptr;               // type 7
+    THGROUP_HANDLE yawRightGroup = nullptr;               // type 6
+    THGROUP_HANDLE yawLeftGroup = nullptr;                // type 5
+    VECTOR3 spinRocketRefs[8]{};                          // m, spin-rocket positions as created (three-stage)
     VECTOR3 spinRocketDirs[8]{};            // spin-rocket thrust directions as created (three-stage)
     MGROUP_TRANSFORM *yoyoComponents[3]{};  // owned: two yo-yo translations, one scale (three-stage)
-    MGROUP_ROTATE
-    *spinComponents[4]{};  // owned: second stage, third stage, stowed yo-yos, adaptor (three-stage)
-    UINT spinAnim = 0;     // spin-table animation (three-stage)
-    UINT yoyoAnim = 0;     // yo-yo deployment animation (three-stage)
+    // owned: second stage, third stage, stowed yo-yos, adaptor (three-stage)
+    MGROUP_ROTATE *spinComponents[4]{};
+    UINT spinAnim = 0;                    // spin-table animation (three-stage)
+    UINT yoyoAnim = 0;                    // yo-yo deployment animation (three-stage)
     MESHHANDLE adaptorMesh = nullptr;     // the loaded Adaptor mesh, when the item is present
     LightEmitter *engineLight = nullptr;  // engine light of the burning stage (the host owns it)
     bool largeFairing = false;            // class item "LargeFairing"
@@ -81,10 +81,10 @@ struct FlightState {
     bool fairingJettisoned = false;     // the fairing is gone
     int boosterGroupsSpent = 0;         // booster groups already separated
     SpinState spinState = SPIN_IDLE;    // three-stage
-    double spinPhase = 0.0;             // turns 0..1, spin-table phase (three-stage)
+    double spinPhase = 0.0;             // rev, 0..1, spin-table phase (three-stage)
     YoyoState yoyoState = YOYO_STOWED;  // third-stage burn and yo-yo state (three-stage)
     double yoyoDeployment = 0.0;        // 0..1, yo-yo deployment animation state (three-stage)
-    double spinRate = 0.0;              // turns/s, spin-table rate (three-stage)
+    double spinRate = 0.0;              // rev/s, spin-table rate (three-stage)
     FlightStage flightStage = FIRST_STAGE;
     bool firstStageAutopilotOn = false;  // FirstStageAutopilot runs
     AscentPhase ascentPhase = PRE_LIFTOFF;

@@ -11,7 +11,7 @@ enum class SpentPart { Booster = 0, Core = 1, YoyoWeight = 2 };
 struct SpentPartSpec {
     double emptyMass;               // kg
     double size;                    // m, mean radius
-    VECTOR3 inertia;                // principal moments of inertia per unit mass, m^2 (SetPMI)
+    VECTOR3 inertia;                // m^2, principal moments of inertia per unit mass (SetPMI)
     VECTOR3 crossSections;          // m^2
     VECTOR3 touchdownPoints[3];     // m, vessel frame, in SetTouchdownPoints order
     double dragCoefficients[4];     // z positive, z negative, x, y (SetCW order)

@@ -15,5 +15,5 @@ public:
     void clbkPreStep(double simt, double simdt, double mjd) override;
 
 private:
-    double lifeTimer;  // s since creation (or as restored from "ANMS")
+    double lifeTimer;  // s, age since creation (or as restored from "ANMS")
 };

@@ -29,7 +29,7 @@ constexpr SpentPartSpec kSecondStage{900,  // kg
                                      1000};  // s
 
 constexpr double kInitialSpinRate = 0.25;  // rev/s, the vehicle's full spin-table rate
-constexpr double kSpinRunDown = 0.03125;   // rev/s per s: at rest 8 s after separation
+constexpr double kSpinRunDown = 0.03125;   // rev/s^2, at rest 8 s after separation
 constexpr const char *kStateKey = "ANMS";
 
 // Groups of the second-stage mesh that the spin table turns; the host keeps the pointer.

@@ -40,7 +40,7 @@ private:
     UINT spinAnim;                       // spin animation
     double lifeTimer;                    // s, age; "ANMS" field 3
     AttitudeSet attitudeSet;             // which thrusters form the pitch and yaw groups; not saved
-    double spinPhase;                    // turns, 0 to 1, wrapping; "ANMS" field 2
+    double spinPhase;                    // rev, 0..1, wrapping; "ANMS" field 2
     double spinRate;                     // rev/s; "ANMS" field 4
     int spinStopped;                     // 1 once the spin has run down; "ANMS" field 1
 };
