@@ -5,11 +5,12 @@
 #include <string>
 
 #include "flight_process.h"
+#include "temp_dir.h"
 
 namespace {
 
 TEST(Determinism, TwoRunnersFlyingTheDefaultScenarioEndInTheSameWorld) {
-    e2e::ScratchDir dir;
+    vtest::TempDir dir("e2e_flight");
     const char *const kOutputs[] = {"world.json", "record.csv", "timeline"};
     auto file = [&](int runner, const char *output) { return dir.File(std::to_string(runner) + "_" + output); };
     pid_t runners[2];

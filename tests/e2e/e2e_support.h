@@ -2,15 +2,13 @@
 // and the orbit of a state vector.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "HostWorld.h"
+#include "temp_dir.h"
 
 namespace e2e {
 
@@ -23,24 +21,14 @@ constexpr double kDeg = 57.29577951308232;
 class FlightRoot {
 public:
     FlightRoot() {
-        char tmpl[] = "/tmp/e2e_root_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
-        path_ = tmpl;
-        namespace fs = std::filesystem;
-        const fs::path root(path_), build(VIREO_HOST_ROOT);
-        for (const char *dir : {"Modules", "Meshes", "Config"}) {
-            fs::copy(build / dir, root / dir, fs::copy_options::recursive | fs::copy_options::create_hard_links);
-        }
-        fs::create_directories(root / "Scenarios");
+        for (const char *dir : {"Modules", "Meshes", "Config"})
+            vtest::LinkTree(std::string(VIREO_HOST_ROOT) + "/" + dir, root_.File(dir));
+        std::filesystem::create_directories(root_.File("Scenarios"));
     }
-    ~FlightRoot() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string &Path() const { return path_; }
+    const std::string &Path() const { return root_.Path(); }
 
 private:
-    std::string path_;
+    vtest::TempDir root_{"e2e_root"};
 };
 
 // The vehicle "LV" of a class on position A of the pad, launch autopilot on; extra lines after it.

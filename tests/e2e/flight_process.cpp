@@ -6,10 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 extern char **environ;
 
@@ -46,17 +44,6 @@ std::string ReadFile(const std::string &path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-ScratchDir::ScratchDir() {
-    char tmpl[] = "/tmp/e2e_flight_XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a scratch directory");
-    path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace e2e

@@ -1,4 +1,4 @@
-// The flight runner as a process of its own, and a scratch directory that goes away with the test.
+// The flight runner as a process of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -17,17 +17,5 @@ int RunFlight(const std::vector<std::string> &args, const std::string &outFile);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string &path);
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-    std::string File(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flight_process.h"
+#include "temp_dir.h"
 #include "record_compare.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_P(ReferenceFlight, StaysWithinTheToleranceOfItsReference) {
     const std::string reference = e2e::ReadFile(refDir + "/" + build + ".csv");
     ASSERT_FALSE(reference.empty()) << "no reference record for " << build << " (scripts/regen-reference)";
 
-    e2e::ScratchDir dir;
+    vtest::TempDir dir("e2e_flight");
     std::vector<std::string> args;
     std::istringstream options(e2e::ReadFile(refDir + "/flight.options"));
     for (std::string a; options >> a;) args.push_back(a);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "host_test_support.h"
+#include "temp_dir.h"
 
 using namespace vhost_test;
 namespace fs = std::filesystem;
@@ -21,32 +22,22 @@ namespace {
 class FilesRoot {
 public:
     FilesRoot() {
-        char tmpl[] = "/tmp/hostfiles_XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
-        path_ = tmpl;
-        outside_ = path_ + "_outside";
         for (const char *dir : {"Modules", "Meshes/T", "Config/Vessels/T", "Scenarios"})
-            fs::create_directories(fs::path(path_) / dir);
-        fs::create_directories(outside_);
+            fs::create_directories(fs::path(root_.Path()) / dir);
         const fs::path build(VIREO_HOST_ROOT);
-        fs::create_hard_link(build / "Modules" / "hosttest.so", fs::path(path_) / "Modules" / "hosttest.so");
+        fs::create_hard_link(build / "Modules" / "hosttest.so", root_.File("Modules/hosttest.so"));
     }
-    ~FilesRoot() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-        fs::remove_all(outside_, ec);
-    }
-    std::string In(const std::string &rel) const { return path_ + "/" + rel; }
-    std::string Out(const std::string &rel) const { return outside_ + "/" + rel; }
+    std::string In(const std::string &rel) const { return root_.File(rel); }
+    std::string Out(const std::string &rel) const { return outside_.File(rel); }
     void Write(const std::string &path, const std::string &text) const { std::ofstream(path) << text; }
     std::unique_ptr<vhost::HostWorld> World() const {
         vhost::HostSettings s;
-        s.root = path_;
+        s.root = root_.Path();
         return std::make_unique<vhost::HostWorld>(s);
     }
 
 private:
-    std::string path_, outside_;
+    vtest::TempDir root_{"hostfiles"}, outside_{"hostfiles_outside"};
 };
 
 std::string LastError(const vhost::HostWorld &w) {

@@ -5,6 +5,7 @@
 #include "OrbiterSoundSDK40.h"
 #include "gcAPI.h"
 #include "host_test_support.h"
+#include "temp_dir.h"
 
 using namespace vhost_test;
 
@@ -96,8 +97,12 @@ TEST(HostInput, HeadUpDisplayIsRecorded) {
 }
 
 TEST(HostInput, SoundAndGraphicsClientFollowTheirSwitches) {
+    // The sound client logs into the host root: a root of the test's own keeps the build's clean.
+    const vtest::TempDir root("hostsound");
+    for (const char *dir : {"Modules", "Config"})
+        vtest::LinkTree(std::string(VIREO_HOST_ROOT) + "/" + dir, root.File(dir));
     for (bool on : {false, true}) {
-        auto w = MakeWorld(/*sound=*/on, /*graphicsClient=*/on);
+        auto w = MakeWorld(/*sound=*/on, /*graphicsClient=*/on, root.Path());
         OBJHANDLE a = w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
         int id = ConnectToOrbiterSoundDLL(a);
         EXPECT_EQ(id, on ? 0 : -1);

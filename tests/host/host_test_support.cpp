@@ -1,18 +1,18 @@
 #include "host_test_support.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "temp_dir.h"
+
 namespace vhost_test {
 
-std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound, bool graphicsClient) {
+std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound, bool graphicsClient, const std::string &root) {
     vhost::HostSettings s;
-    s.root = VIREO_HOST_ROOT;
+    s.root = root.empty() ? VIREO_HOST_ROOT : root;
     s.sound = sound;
     s.graphicsClient = graphicsClient;
     return std::make_unique<vhost::HostWorld>(s);
@@ -32,15 +32,10 @@ std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string 
     return out;
 }
 
-std::string TempPath(const std::string &name) {
-    // ctest runs every test in a process of its own, several at once: the pid keeps their files apart.
-    return ::testing::TempDir() + "/" + name + "_" + std::to_string(::getpid()) + ".scn";
-}
+std::string TempPath(const std::string &name) { return vtest::ProcessTempDir().File(name + ".scn"); }
 
 std::string WriteScenario(const std::string &name, const std::string &text) {
-    std::string path = TempPath(name);
-    std::ofstream(path) << text;
-    return path;
+    return vtest::ProcessTempDir().Write(name + ".scn", text);
 }
 
 std::string ReadFile(const std::string &path) {

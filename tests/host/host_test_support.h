@@ -9,14 +9,16 @@
 
 namespace vhost_test {
 
-std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound = false, bool graphicsClient = false);
+// A world on the build's host root, or on the root given.
+std::unique_ptr<vhost::HostWorld> MakeWorld(bool sound = false, bool graphicsClient = false,
+                                            const std::string &root = "");
 
 // Texts of the log lines the test module wrote ("HostTest <vessel>: <callback>"), in order.
 std::vector<std::string> Trace(const vhost::HostWorld &w);
 // Events of one kind, in order.
 std::vector<vhost::Event> EventsOf(const vhost::HostWorld &w, const std::string &kind);
 
-// A scenario file of this test process's own in the temporary directory.
+// A scenario file in this test process's own temporary folder (removed when the process exits).
 std::string TempPath(const std::string &name);
 // Writes a scenario file at TempPath(name) and gives its path.
 std::string WriteScenario(const std::string &name, const std::string &text);

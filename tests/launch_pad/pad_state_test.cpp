@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "pad_test_support.h"
+#include "temp_dir.h"
 
 using namespace pad_test;
 
@@ -133,11 +131,8 @@ TEST(PadState, OtherLinesGoToTheHostAndASavedPadReadsBack) {
 
     w.reset();
     w = MakeWorld();
-    const std::string path = ::testing::TempDir() + "/pad_saved_" + std::to_string(::getpid()) + ".scn";
-    std::ofstream(path) << text;
     std::string error;
-    ASSERT_TRUE(w->LoadScenario(path, error)) << error;
-    std::remove(path.c_str());
+    ASSERT_TRUE(w->LoadScenario(vtest::ProcessTempDir().Write("pad_saved.scn", text), error)) << error;
     ExpectSaved(*w, first);
     EXPECT_EQ(first.timr, "1 42.2500");
     EXPECT_EQ(first.tower, "1 0.5000 0 0.0000");

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
-#include <unistd.h>
+#include "temp_dir.h"
 
 namespace pad_test {
 
@@ -39,15 +38,8 @@ std::string ScenarioFor(const PadScene &scene) {
 }
 
 void Load(vhost::HostWorld &w, const PadScene &scene) {
-    // Tests run in parallel processes: each writes its own file.
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = ::testing::TempDir() + "/pad_" + test->test_suite_name() + "_" + test->name() +
-                             "_" + std::to_string(getpid()) + ".scn";
-    std::ofstream(path) << ScenarioFor(scene);
     std::string error;
-    const bool loaded = w.LoadScenario(path, error);
-    std::remove(path.c_str());
-    ASSERT_TRUE(loaded) << error;
+    ASSERT_TRUE(w.LoadScenario(vtest::ProcessTempDir().Write("pad.scn", ScenarioFor(scene)), error)) << error;
 }
 
 void SetMainLevel(vhost::HostWorld &w, const std::string &rocket, double level) {

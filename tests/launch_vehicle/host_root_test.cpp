@@ -16,6 +16,7 @@
 #include <string>
 
 #include "lv_test_support.h"
+#include "temp_dir.h"
 
 namespace lvtest {
 namespace {
@@ -36,18 +37,6 @@ std::string VesselsPart(const std::string &json) {
     return from == std::string::npos || to == std::string::npos ? "" : json.substr(from, to - from);
 }
 
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/lvtest_run_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 // Runs the runner on a scenario and gives its dump; the exit status in `status`.
 std::string RunFlight(const fs::path &scenario, const fs::path &dump, const std::string &options,
                       int &status) {
@@ -58,7 +47,7 @@ std::string RunFlight(const fs::path &scenario, const fs::path &dump, const std:
 }
 
 TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
-    TempDir dir;
+    const vtest::TempDir dir("lvtest_run");
     std::string text = "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n";
     for (size_t i = 0; i < 12; ++i) {
         text += std::string("V_") + kBuilds[i].module + ":" + kBuilds[i].module +
@@ -66,11 +55,11 @@ TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
                 " 28.5\n  HEADING 90\nEND\n";
     }
     text += "END_SHIPS\n";
-    const fs::path scenario = dir.path / "AllBuilds.scn";
+    const fs::path scenario = dir.File("AllBuilds.scn");
     std::ofstream(scenario) << text;
 
     int status = 0;
-    const std::string dump = RunFlight(scenario, dir.path / "dump.json", "--dt 0.1 --until 0.3", status);
+    const std::string dump = RunFlight(scenario, dir.File("dump.json"), "--dt 0.1 --until 0.3", status);
     ASSERT_EQ(status, 0);
     std::string inProcess;
     {
@@ -93,16 +82,16 @@ TEST(RealModules, RunnerDumpShowsEveryBuildAsTheHostViewDoes) {
 }
 
 TEST(RealModules, BurntOutBoostersBecomeSpentBoosterVesselsInTheDump) {
-    TempDir dir;
+    const vtest::TempDir dir("lvtest_run");
     // vireo3_s37: tanks core 0, second stage 1, RCS 2, third stage 3, boosters 4; the booster tank empty.
     const std::string text =
         "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n"
         "LV:vireo3_s37\n  STATUS Landed Earth\n  POS -80.6 28.5\n  HEADING 90\n  PRPLEVEL "
         "4:0\nEND\nEND_SHIPS\n";
-    const fs::path scenario = dir.path / "Burnout.scn";
+    const fs::path scenario = dir.File("Burnout.scn");
     std::ofstream(scenario) << text;
     int status = 0;
-    const std::string dump = RunFlight(scenario, dir.path / "dump.json", "--dt 0.1 --until 0.3", status);
+    const std::string dump = RunFlight(scenario, dir.File("dump.json"), "--dt 0.1 --until 0.3", status);
     ASSERT_EQ(status, 0);
     for (const char *name : {"Vireo_SRB_1", "Vireo_SRB_2", "Vireo_SRB_3"}) {
         const size_t at = dump.find(std::string("\"name\": \"") + name + "\"");
@@ -153,8 +142,8 @@ TEST(RealModules, SpentSecondStageReceivesThePropellantByIndex) {
 // The inclination box's title holds the module's Latin-1 degree sign (byte 0xB0). The timeline and the
 // dump show it as the UTF-8 degree sign, and both are valid UTF-8 (a strict JSON reader takes the dump).
 TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
-    TempDir dir;
-    const fs::path dump = dir.path / "dump.json", timeline = dir.path / "timeline.txt";
+    const vtest::TempDir dir("lvtest_run");
+    const fs::path dump = dir.File("dump.json"), timeline = dir.File("timeline.txt");
     const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight --until 0.2 --key 0:L --dump " + dump.string() +
                             " Default > " + timeline.string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

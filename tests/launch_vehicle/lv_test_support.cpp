@@ -1,11 +1,9 @@
 #include "lv_test_support.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -102,35 +100,15 @@ const char *const kPartClasses[] = {
     "vireo2_yoyo1", "vireo2_yoyo2",
 };
 
-void WriteFile(const fs::path &p, const std::string &text) {
-    std::ofstream out(p);
-    out << text;
-}
-
 }  // namespace
 
 ShedRoot::ShedRoot() {
-    char tmpl[] = "/tmp/lvtest_root_XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a host root");
-    path_ = tmpl;
-    const fs::path root(path_), build(HostRoot());
-    // Hard links: the host refuses links that lead out of its root.
-    const auto links = fs::copy_options::recursive | fs::copy_options::create_hard_links;
-    fs::copy(build / "Modules", root / "Modules", links);
-    fs::copy(build / "Meshes", root / "Meshes", links);
-    fs::create_directories(root / "Config" / "Vessels" / "Vireo2");
-    fs::create_directories(root / "Scenarios");
-    fs::copy(build / "Config" / "Vessels" / "VireoTest", root / "Config" / "Vessels" / "VireoTest", links);
-    for (const char *cls : kPartClasses) {
-        WriteFile(root / "Config" / "Vessels" / "Vireo2" / (std::string(cls) + ".cfg"),
-                  "Module = lvtest_part\n");
-    }
-    WriteFile(root / "Config" / "Vessels" / "Vireo2" / "vireo2_stg2.cfg", "Module = lvtest_tanks\n");
-}
-
-ShedRoot::~ShedRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    for (const char *dir : {"Modules", "Meshes", "Config/Vessels/VireoTest"})
+        vtest::LinkTree(HostRoot() + "/" + dir, root_.File(dir));
+    fs::create_directories(root_.File("Scenarios"));
+    for (const char *cls : kPartClasses)
+        root_.Write("Config/Vessels/Vireo2/" + std::string(cls) + ".cfg", "Module = lvtest_part\n");
+    root_.Write("Config/Vessels/Vireo2/vireo2_stg2.cfg", "Module = lvtest_tanks\n");
 }
 
 namespace {
@@ -161,13 +139,8 @@ VehicleWorld::VehicleWorld(const BuildRow &b, const WorldOptions &o)
 
 VehicleWorld::VehicleWorld(const BuildRow &b, const std::string &scenario, const WorldOptions &o)
     : rootPath(RootFor(o, ownRoot)), world(Settings(o.sound, o.graphicsClient, rootPath)) {
-    // Test processes run several at once, on one root: each loads a file of its own.
-    const std::string path = rootPath + "/Scenarios/test_" + std::to_string(::getpid()) + ".scn";
-    WriteFile(path, scenario);
     std::string error;
-    const bool loaded = world.LoadScenario(path, error);
-    std::error_code ec;
-    fs::remove(path, ec);
+    const bool loaded = world.LoadScenario(vtest::ProcessTempDir().Write("vehicle.scn", scenario), error);
     if (!loaded) throw std::runtime_error("cannot load scenario: " + error);
     vessel = world.Interface(name);
     if (!vessel) throw std::runtime_error("no vessel LV in the scenario");

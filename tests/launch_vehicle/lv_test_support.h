@@ -10,6 +10,7 @@
 #include "HostWorld.h"
 #include "Orbitersdk.h"
 #include "modules/lv_test_hooks.h"
+#include "temp_dir.h"
 
 namespace lvtest {
 
@@ -79,11 +80,10 @@ struct Hooks {
 class ShedRoot {
 public:
     ShedRoot();
-    ~ShedRoot();
-    const std::string &Path() const { return path_; }
+    const std::string &Path() const { return root_.Path(); }
 
 private:
-    std::string path_;
+    vtest::TempDir root_{"lvtest_root"};
 };
 
 struct WorldOptions {

@@ -363,7 +363,7 @@ TEST(ThirdStage, EmptyTankAtIgnitionDeploysInTheSameFrame) {
 TEST(SpinTable, RestoredStateContinues) {
     const BuildRow &b = kBuilds[3];
     const std::string module = std::string("lvtest_") + b.module;
-    const std::string path = ::testing::TempDir() + "/spin_restore.scn";
+    const std::string path = vtest::ProcessTempDir().File("spin_restore.scn");
     {
         WorldOptions o = FreeWith();
         o.shedRoot = false;

@@ -1,10 +1,8 @@
 #include "spent_world.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "temp_dir.h"
 
 void SpentWorld::SetUp() {
     vhost::HostSettings settings;
@@ -27,14 +25,8 @@ void SpentWorld::Load(const std::vector<Ship> &ships) {
     }
     text << "END_SHIPS\n";
 
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string file = std::string("spent_") + test->name() + "_" + std::to_string(getpid()) + ".scn";
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / file;
-    std::ofstream(path) << text.str();
     std::string error;
-    const bool loaded = world->LoadScenario(path.string(), error);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(loaded) << error;
+    ASSERT_TRUE(world->LoadScenario(vtest::ProcessTempDir().Write("spent.scn", text.str()), error)) << error;
 }
 
 std::vector<std::string> SpentWorld::SavedLines(const std::string &name) {
