@@ -123,6 +123,15 @@ private:
     void ThirdStageStep();
     void YoyoStep();
 
+    // Autopilot phases (first_stage_autopilot.cpp, upper_stage_autopilot.cpp)
+    double CountdownLevel(double level);
+    void SetMainLevelWithinAccelerationLimit(double level);
+    void RunAscentAttitudeLaws();
+    void CutOffAndHandOver();
+    bool RunBurnSequence();
+    double TimeToApoapsis();
+    void CutOffUpperStage();
+
     // Scenario state (scenario_state.cpp)
     bool ReadScenarioLine(const char *line);
     void RemoveShedMeshes();
