@@ -1,7 +1,5 @@
 #include "environment.h"
 
-#include <limits>
-
 #include "kinematics.h"
 #include "physics/propulsion.h"
 
@@ -9,23 +7,21 @@ namespace vhost {
 
 double Altitude(const Vessel &v) { return length(v.state.rpos) - kBodyRadius; }
 
-AtmosphereState AtmosphereAt(const Vessel &v) {
-    // A module asks for the air's figures many times in one frame at the same altitude: the last
-    // answer is kept.
-    thread_local double lastAltitude = std::numeric_limits<double>::quiet_NaN();
-    thread_local AtmosphereState last{};
+const AtmosphereState &AtmosphereAt(const Vessel &v) {
+    // The modules and the step ask for the air's figures many times at the same altitude: each
+    // vessel keeps the last answer, which depends on the altitude alone.
     const double altitude = Altitude(v);
-    if (altitude != lastAltitude) {
-        last = StandardAtmosphere(altitude);
-        lastAltitude = altitude;
+    if (altitude != v.airAltitude) {
+        v.air = StandardAtmosphere(altitude);
+        v.airAltitude = altitude;
     }
-    return last;
+    return v.air;
 }
 
-double ThrusterThrust(const Vessel &v, const Thruster &t) {
+double ThrusterThrust(const Thruster &t, double pressure) {
     if (!t.tank || t.tank->rec.mass <= 0) return 0.0;  // no propellant, no thrust
     const ThrusterRecord &r = t.rec;
-    return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, AtmosphereAt(v).pressure);
+    return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, pressure);
 }
 
 VECTOR3 AirVelocity(const Vessel &v) { return v.state.rvel - SurfaceVelocity(v.state.rpos); }

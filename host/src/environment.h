@@ -8,10 +8,11 @@
 namespace vhost {
 
 double Altitude(const Vessel &v);  // over the mean radius, m
-AtmosphereState AtmosphereAt(const Vessel &v);
-// Current thrust (N) of a thruster: its level times its maximum at the ambient pressure; 0 without a
-// tank or with an empty one.
-double ThrusterThrust(const Vessel &v, const Thruster &t);
+// The air at the vessel's altitude; the reference stays valid until the vessel's next question.
+const AtmosphereState &AtmosphereAt(const Vessel &v);
+// Current thrust (N) of a thruster: its level times its maximum at the ambient pressure (Pa); 0
+// without a tank or with an empty one.
+double ThrusterThrust(const Thruster &t, double pressure);
 // Velocity relative to the co-rotating air (equal to the ground here, no wind), global axes, m/s.
 VECTOR3 AirVelocity(const Vessel &v);
 

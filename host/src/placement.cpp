@@ -1,18 +1,51 @@
 #include "placement.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "kinematics.h"
 
 namespace vhost {
 
+namespace {
+
+// Same bits: a zero's sign reaches the attitude, and nan stays nan.
+bool SameBits(double a, double b) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool SameBits(const VECTOR3 &a, const VECTOR3 &b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// The attitude in the horizon frame follows from the heading and the first three touchdown points
+// alone; it is worked out again only when one of them changed.
+const Vessel::LandedPose &PoseOf(const Vessel &v) {
+    Vessel::LandedPose &pose = v.landedPose;
+    const std::vector<TOUCHDOWNVTX> &points = v.hull.touchdown;
+    const size_t n = points.size() < 3 ? points.size() : 3;
+    bool same = pose.valid && SameBits(pose.heading, v.state.heading) && pose.points == points.size();
+    for (size_t i = 0; same && i < n; ++i) same = SameBits(pose.p[i], points[i].pos);
+    if (same) return pose;
+    pose.attitude = LandedAttitude(points.data(), static_cast<int>(points.size()), v.state.heading, pose.height);
+    pose.valid = true;
+    pose.heading = v.state.heading;
+    pose.points = points.size();
+    for (size_t i = 0; i < n; ++i) pose.p[i] = points[i].pos;
+    return pose;
+}
+
+}  // namespace
+
 void PlaceLanded(Vessel &v, double mjd) {
     VesselState &s = v.state;
     double angle = BodyRotationAngle(mjd);
-    double height = 0;
-    const HullRecord &h = v.hull;
-    MATRIX3 att = LandedAttitude(h.touchdown.data(), static_cast<int>(h.touchdown.size()), s.heading, height);
-    s.rpos = PlacePosition(s.longitude, s.latitude, kBodyRadius + height, angle);
+    const Vessel::LandedPose &pose = PoseOf(v);
+    s.rpos = PlacePosition(s.longitude, s.latitude, kBodyRadius + pose.height, angle);
     s.rvel = SurfaceVelocity(s.rpos);
-    s.R = mul(HorizonFrame(s.rpos), att);
+    s.R = mul(HorizonFrame(s.rpos), pose.attitude);
     s.vrot = tmul(s.R, kBodyAngularVel);
 }
 

@@ -15,7 +15,7 @@ double Level(const Vessel &v, int type) {
 }
 
 void SetLevel(Vessel &v, int type, double level) {
-    if (Group *g = v.FindGroup(type)) g->SetLevel(level);
+    if (Group *g = v.FindGroup(type)) g->SetLevel(v, level);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void VESSEL::ShiftCG(const VECTOR3 &shift) {
     v->hull.cgShift += shift;
     for (auto &m : v->meshes) m.offset -= shift;
     for (auto &t : v->thrusters) t->rec.pos -= shift;
+    v->thrustersSuspect = true;
     for (auto &a : v->attachments) a->rec.pos -= shift;
     for (auto &p : v->hull.touchdown) p.pos -= shift;
     for (auto &f : v->airfoils) f.rec.ref -= shift;

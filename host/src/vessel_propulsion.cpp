@@ -42,8 +42,8 @@ void RemoveGroup(Vessel *v, Group *g, bool withThrusters) {
         if (FindThruster(v, reinterpret_cast<THRUSTER_HANDLE>(t))) RemoveThruster(v, t);
 }
 
-void SetGroupLevel(Group *g, double level) {
-    if (g) g->SetLevel(level);
+void SetGroupLevel(Vessel *v, Group *g, double level) {
+    if (g) g->SetLevel(*v, level);
 }
 
 double GroupLevel(const Group *g) { return g ? g->Level() : 0.0; }
@@ -130,6 +130,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, d
     t->rec.pRef = p_ref;
     t->tank = FindTank(v, hp);
     t->serial = v->thrustersCreated++;
+    v->thrustersSuspect = true;
     return reinterpret_cast<THRUSTER_HANDLE>(t);
 }
 
@@ -164,7 +165,11 @@ PROPELLANT_HANDLE VESSEL::GetThrusterResource(THRUSTER_HANDLE th) const {
 }
 
 void VESSEL::SetThrusterRef(THRUSTER_HANDLE th, const VECTOR3 &pos) {
-    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.pos = pos;
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) {
+        t->rec.pos = pos;
+        NoteThrusterValue(*v, pos);
+    }
 }
 
 void VESSEL::GetThrusterRef(THRUSTER_HANDLE th, VECTOR3 &pos) const {
@@ -173,7 +178,11 @@ void VESSEL::GetThrusterRef(THRUSTER_HANDLE th, VECTOR3 &pos) const {
 }
 
 void VESSEL::SetThrusterDir(THRUSTER_HANDLE th, const VECTOR3 &dir) {
-    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.dir = dir;
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) {
+        t->rec.dir = dir;
+        NoteThrusterValue(*v, dir);
+    }
 }
 
 void VESSEL::GetThrusterDir(THRUSTER_HANDLE th, VECTOR3 &dir) const {
@@ -182,7 +191,11 @@ void VESSEL::GetThrusterDir(THRUSTER_HANDLE th, VECTOR3 &dir) const {
 }
 
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) {
-    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.max0 = maxth0;
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) {
+        t->rec.max0 = maxth0;
+        NoteThrusterValue(*v, maxth0);
+    }
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
@@ -212,11 +225,19 @@ double VESSEL::GetThrusterIsp(THRUSTER_HANDLE th) const {
 }
 
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) {
-    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.level = Clamp01(level);
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) {
+        t->rec.level = Clamp01(level);
+        NoteThrusterValue(*v, t->rec.level);
+    }
 }
 
 void VESSEL::IncThrusterLevel(THRUSTER_HANDLE th, double dlevel) {
-    if (Thruster *t = FindThruster(Rec(this), th)) t->rec.level = Clamp01(t->rec.level + dlevel);
+    Vessel *v = Rec(this);
+    if (Thruster *t = FindThruster(v, th)) {
+        t->rec.level = Clamp01(t->rec.level + dlevel);
+        NoteThrusterValue(*v, t->rec.level);
+    }
 }
 
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
@@ -276,11 +297,12 @@ THRUSTER_HANDLE VESSEL::GetGroupThruster(THGROUP_TYPE type, DWORD idx) const {
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE type, double level) {
     Vessel *v = Rec(this);
-    if (v) SetGroupLevel(v->FindGroup(type), level);
+    if (v) SetGroupLevel(v, v->FindGroup(type), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) {
-    SetGroupLevel(FindGroupHandle(Rec(this), thg), level);
+    Vessel *v = Rec(this);
+    SetGroupLevel(v, FindGroupHandle(v, thg), level);
 }
 
 double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE type) const {

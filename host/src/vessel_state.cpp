@@ -32,7 +32,8 @@ VECTOR3 Weight(const Vessel &v) {
 
 VECTOR3 Thrust(const Vessel &v) {
     VECTOR3 f = _V(0, 0, 0);
-    for (const auto &t : v.thrusters) f += t->rec.dir * ThrusterThrust(v, *t);
+    const double pressure = AtmosphereAt(v).pressure;
+    for (const auto &t : v.thrusters) f += t->rec.dir * ThrusterThrust(*t, pressure);
     return f;
 }
 

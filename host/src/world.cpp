@@ -46,8 +46,10 @@ double Group::Level() const {
     return sum / static_cast<double>(members.size());
 }
 
-void Group::SetLevel(double level) {
-    for (Thruster *t : members) t->rec.level = Clamp01(level);
+void Group::SetLevel(Vessel &owner, double level) {
+    const double clamped = Clamp01(level);
+    for (Thruster *t : members) t->rec.level = clamped;
+    NoteThrusterValue(owner, clamped);
 }
 
 Attachment *Vessel::parentPoint() const {

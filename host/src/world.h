@@ -1,10 +1,12 @@
 // The world of the stand-in host: vessel records in creation order, simulation time, the reference
 // body, the event log and the switches of the platform plug-ins. The bottom layer: it includes no other
-// part of the host except the kinematics it is made of.
+// part of the host except the kinematics it is made of and the record of the air a vessel keeps.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "HostView.h"
 #include "Orbitersdk.h"
+#include "physics/atmosphere.h"
 #include "record_store.h"
 
 class VESSEL2;
@@ -34,6 +37,9 @@ struct Tank {
     int serial = 0;
     // The level a scenario gave and the mass it produced: saved as given while the mass is unchanged.
     double loadedLevel = -1, loadedMass = -1;
+    // What its thrusters draw within the running physics step (kg), and whether any lit one does.
+    double demand = 0;
+    bool drawn = false;
 };
 
 struct Thruster {
@@ -46,7 +52,8 @@ struct Group {
     int type = 0;
     std::vector<Thruster *> members;
     double Level() const;            // the members' mean level, 0 without members
-    void SetLevel(double level);     // every member, limited to 0..1
+    // Every member, limited to 0..1; the level is noted on the members' vessel (NoteThrusterValue).
+    void SetLevel(Vessel &owner, double level);
 };
 
 struct Exhaust {
@@ -136,6 +143,24 @@ struct Vessel {
     VesselState lastFinite;   // the state as it last was finite (at creation or a physics step)
     int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
 
+    // Set when a value in a thruster's record may have become non-finite (see NoteThrusterValue): only
+    // then does the physics step look at every thruster's values again.
+    bool thrustersSuspect = true;
+    // The air at the altitude last asked about (AtmosphereAt): a module asks many times between steps.
+    mutable double airAltitude = std::numeric_limits<double>::quiet_NaN();
+    mutable AtmosphereState air{};
+    // The attitude a landed vessel takes in its horizon frame (PlaceLanded), with what it follows from:
+    // the heading and the first three touchdown points.
+    struct LandedPose {
+        bool valid = false;
+        double heading = 0;
+        size_t points = 0;
+        VECTOR3 p[3]{};
+        MATRIX3 attitude{};
+        double height = 0;
+    };
+    mutable LandedPose landedPose;
+
     Attachment *parentPoint() const;  // own point by which this vessel hangs on a parent, or null
     double Mass() const;              // empty mass plus propellant, kg
     Group *FindGroup(int type) const;
@@ -213,6 +238,15 @@ private:
     mutable Vessel *last_ = nullptr;
     std::unordered_map<std::string, Vessel *> byName_;
 };
+
+// A value written into one of v's thruster records: one that is not finite has the physics step check
+// every thruster of v again before it flies it (and hold it while any value stays so).
+inline void NoteThrusterValue(Vessel &v, double x) {
+    if (!std::isfinite(x)) v.thrustersSuspect = true;
+}
+inline void NoteThrusterValue(Vessel &v, const VECTOR3 &x) {
+    for (double c : x.data) NoteThrusterValue(v, c);
+}
 
 // The one world the free host functions act on; null when none exists.
 World *CurrentWorld();

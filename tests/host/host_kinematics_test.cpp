@@ -134,3 +134,30 @@ TEST(HostKinematics, ChildSitsOnItsParentsPointAndDetachesWithTheGivenSpeed) {
     EXPECT_EQ(pv->GetAttachmentStatus(pa), nullptr);
     EXPECT_FALSE(pv->DetachChild(pa, 1.0));
 }
+
+TEST(HostKinematics, LandedVesselFollowsNewTouchdownPointsAndHeading) {
+    auto w = MakeWorld();
+    const double lng = -80.6 * RAD, lat = 28.6 * RAD, hdg = 30 * RAD;
+    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("L", "HostTest/hosttest", LandedStatus(lng, lat, hdg)));
+    ASSERT_NE(v, nullptr);
+    w->Step(0.1);
+    VECTOR3 hz;
+    v->HorizonRot(_V(0, 0, 1), hz);
+    ExpectVec(hz, _V(std::sin(hdg), 0, std::cos(hdg)), 1e-9, "nose along the heading");
+    // Points in a plane normal to z, 30 m behind the origin: nose up, -y towards the heading.
+    v->SetTouchdownPoints(_V(0, -5, -30), _V(-5, 3, -30), _V(5, 3, -30));
+    w->Step(0.1);
+    v->HorizonRot(_V(0, 0, 1), hz);
+    ExpectVec(hz, _V(0, 1, 0), 1e-9, "nose up");
+    v->HorizonRot(_V(0, -1, 0), hz);
+    ExpectVec(hz, _V(std::sin(hdg), 0, std::cos(hdg)), 1e-9, "-y along the heading");
+    EXPECT_NEAR(v->GetAltitude(), 30.0, 1e-6);
+    const double hdg2 = 250 * RAD;
+    const VESSELSTATUS turned = LandedStatus(lng, lat, hdg2);
+    v->DefSetState(&turned);
+    w->Step(0.1);
+    v->HorizonRot(_V(0, -1, 0), hz);
+    ExpectVec(hz, _V(std::sin(hdg2), 0, std::cos(hdg2)), 1e-9, "-y along the new heading");
+    v->HorizonRot(_V(0, 0, 1), hz);
+    ExpectVec(hz, _V(0, 1, 0), 1e-9, "still nose up");
+}

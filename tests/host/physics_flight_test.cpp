@@ -209,6 +209,24 @@ TEST_F(PhysicsFlight, SeaLevelThrustIsMax0TimesIspRefOverIspVac) {
     EXPECT_NEAR(ship->GetThrusterIsp(th), 2400.0, 1e-9);
 }
 
+TEST_F(PhysicsFlight, EachVesselReadsTheAirOfItsOwnAltitudeAsItMoves) {
+    // 1976 table by geometric altitude: 54048 Pa at 5 km, 5529.3 Pa at 20 km.
+    const double p5 = 54048.0, p20 = 5529.3;
+    const VECTOR3 at5 = _V(kRadius + 5e3, 0, 0), at20 = _V(0, 0, kRadius + 20e3);
+    VESSEL *low = Add("low", FreeStatus(at5, SurfaceVel(at5)));
+    VESSEL *high = Add("high", FreeStatus(at20, SurfaceVel(at20)));
+    ASSERT_TRUE(low && high);
+    for (int i = 0; i < 2; ++i) {  // asked in turn
+        EXPECT_NEAR(low->GetAtmPressure(), p5, 1e-3 * p5);
+        EXPECT_NEAR(high->GetAtmPressure(), p20, 1e-3 * p20);
+    }
+    VESSELSTATUS s;
+    low->GetStatus(s);
+    s.rpos = _V(kRadius + 20e3, 0, 0);
+    low->DefSetState(&s);
+    EXPECT_NEAR(low->GetAtmPressure(), p20, 1e-3 * p20) << "moved up: the air of its new altitude";
+}
+
 TEST_F(PhysicsFlight, BurnInTheAirGivesTheIspOfTheAmbientPressure) {
     // Two vessels side by side 11 km up, one burning along the local horizontal for 1 s: the
     // difference of their velocities is isp(p) ln(m0/m1), with p = 22700 Pa from the 1976 table.
@@ -546,6 +564,65 @@ TEST_F(PhysicsFlight, NonFiniteInputHoldsOnlyThatVesselAndIsLoggedOnce) {
         EXPECT_EQ(ErrorsNaming(row.name), 1) << "one log line naming the vessel";
         VECTOR3 q = Pos(world->Interface(row.name));
         EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << "held, not poisoned";
+    }
+}
+
+TEST_F(PhysicsFlight, NonFiniteThrusterValueWrittenInFlightHoldsTheVesselWithItsPropellantUntilMended) {
+    // The vessel flies some frames on finite values first; then one write of each kind puts a value
+    // that is not finite into a thruster that does not burn.
+    struct Row {
+        const char *name;
+        THRUSTER_HANDLE (*poison)(VESSEL *, THRUSTER_HANDLE spare);  // the thruster made bad
+    };
+    static double sNan;
+    sNan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {"level", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterLevel(t, sNan), t; }},
+        {"inclevel", [](VESSEL *v, THRUSTER_HANDLE t) { return v->IncThrusterLevel(t, sNan), t; }},
+        {"grouphandle", [](VESSEL *v, THRUSTER_HANDLE t) {
+             return v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), sNan), t;
+         }},
+        {"grouptype", [](VESSEL *v, THRUSTER_HANDLE t) {
+             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+             return v->SetThrusterGroupLevel(THGROUP_HOVER, sNan), t;
+         }},
+        {"status", [](VESSEL *v, THRUSTER_HANDLE t) {
+             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+             VESSELSTATUS s;
+             v->GetStatus(s);
+             s.eng_hovr = sNan;
+             return v->DefSetState(&s), t;
+         }},
+        {"max0", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterMax0(t, HUGE_VAL), t; }},
+        {"ref", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterRef(t, _V(sNan, 0, 0)), t; }},
+        {"dir", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterDir(t, _V(0, HUGE_VAL, 0)), t; }},
+        {"created", [](VESSEL *v, THRUSTER_HANDLE) {
+             return v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 10.0, v->GetPropellantHandleByIndex(0), sNan);
+         }},
+    };
+    const double r = kRadius + 400e3;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        VESSEL *v = Add(row.name, FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r))));
+        ASSERT_NE(v, nullptr);
+        PROPELLANT_HANDLE tank = v->CreatePropellantResource(100.0);
+        v->SetThrusterLevel(v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 100.0, tank, 3000.0), 1.0);
+        THRUSTER_HANDLE spare = v->CreateThruster(_V(1, 0, 0), _V(0, 1, 0), 100.0, tank, 3000.0);
+        for (int i = 0; i < 3; ++i) world->Step(0.1);
+        ASSERT_EQ(ErrorsNaming(row.name), 0);
+        THRUSTER_HANDLE bad = row.poison(v, spare);
+        const VECTOR3 p0 = Pos(v);
+        const double m0 = v->GetPropellantMass(tank);
+        for (int i = 0; i < 2; ++i) world->Step(0.1);
+        EXPECT_EQ(ErrorsNaming(row.name), 1) << "held and named once";
+        EXPECT_EQ(Pos(v).x, p0.x);
+        EXPECT_EQ(Pos(v).z, p0.z);
+        EXPECT_EQ(v->GetPropellantMass(tank), m0) << "no propellant drawn while held";
+        // Once the bad value is gone the vessel flies and burns again.
+        ASSERT_TRUE(v->DelThruster(bad));
+        world->Step(0.1);
+        EXPECT_NE(Pos(v).z, p0.z);
+        EXPECT_LT(v->GetPropellantMass(tank), m0);
     }
 }
 

@@ -1,8 +1,5 @@
 #include "propulsion.h"
 
-#include <utility>
-#include <vector>
-
 #include "world.h"
 
 namespace vhost {
@@ -42,37 +39,46 @@ ThrustLoads ThrusterLoads(const Vessel &v, double pressure) {
     ThrustLoads loads;
     for (const auto &t : v.thrusters) {
         const ThrusterRecord &r = t->rec;
-        if (!t->tank || t->tank->rec.mass <= 0.0 || !(r.level > 0.0)) continue;
+        if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
         AddThrust(loads, r, Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
     }
     return loads;
 }
 
 ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt) {
-    // Each tank's demand over the step first, so thrusters sharing a tank share what it holds.
-    static thread_local std::vector<std::pair<Tank *, double>> demand;  // kg, reused across steps
-    demand.clear();
-    for (const auto &t : v.thrusters) {
-        if (!t->tank || t->tank->rec.mass <= 0.0 || !(t->rec.level > 0.0)) continue;
-        double dm = Flow(t->rec) * dt;
-        auto it = demand.begin();
-        while (it != demand.end() && it->first != t->tank) ++it;
-        if (it == demand.end()) demand.emplace_back(t->tank, dm);
-        else it->second += dm;
+    // Each tank's demand over the step first, so thrusters sharing a tank share what it holds. The
+    // thrust is summed at full share meanwhile; only when a tank cannot meet its demand is it summed
+    // again with the shares.
+    for (const auto &tank : v.tanks) {
+        tank->demand = 0.0;
+        tank->drawn = false;
     }
     ThrustLoads loads;
-    if (demand.empty()) return loads;
+    bool burning = false, shortOfPropellant = false;
     for (const auto &t : v.thrusters) {
         const ThrusterRecord &r = t->rec;
-        if (!t->tank || t->tank->rec.mass <= 0.0 || !(r.level > 0.0)) continue;
-        auto it = demand.begin();
-        while (it->first != t->tank) ++it;
-        double share = it->second > t->tank->rec.mass ? t->tank->rec.mass / it->second : 1.0;
-        AddThrust(loads, r, share * Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
+        if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
+        burning = true;
+        Tank &tank = *t->tank;
+        tank.demand += Flow(r) * dt;
+        tank.drawn = true;
+        shortOfPropellant |= tank.demand > tank.rec.mass;
+        AddThrust(loads, r, Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
     }
-    for (const auto &d : demand) {
-        TankRecord &tank = d.first->rec;
-        tank.mass = tank.mass > d.second ? tank.mass - d.second : 0.0;
+    if (!burning) return loads;
+    if (shortOfPropellant) {
+        loads = ThrustLoads{};
+        for (const auto &t : v.thrusters) {
+            const ThrusterRecord &r = t->rec;
+            if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
+            const Tank &tank = *t->tank;
+            double share = tank.demand > tank.rec.mass ? tank.rec.mass / tank.demand : 1.0;
+            AddThrust(loads, r, share * Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
+        }
+    }
+    for (const auto &tank : v.tanks) {
+        TankRecord &rec = tank->rec;
+        if (tank->drawn) rec.mass = rec.mass > tank->demand ? rec.mass - tank->demand : 0.0;
     }
     return loads;
 }

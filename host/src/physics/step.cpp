@@ -32,12 +32,7 @@ bool Finite(const MATRIX3 &m) {
 
 bool Takes(const Vessel &v) { return !v.dying && !v.inSetup && v.iface; }
 
-// Everything a module can hand in that the step reads, the state included.
-bool InputsFinite(const Vessel &v) {
-    if (!KinematicsFinite(v.state)) return false;
-    if (!Finite(v.hull.emptyMass) || !Finite(v.hull.pmi) || !Finite(v.hull.rotDrag)) return false;
-    for (const auto &t : v.tanks)
-        if (!Finite(t->rec.mass)) return false;
+bool ThrustersFinite(const Vessel &v) {
     for (const auto &t : v.thrusters) {
         const ThrusterRecord &r = t->rec;
         if (!Finite(r.level) || !Finite(r.max0) || !Finite(r.ispVac) || !Finite(r.ispRef) ||
@@ -45,6 +40,38 @@ bool InputsFinite(const Vessel &v) {
             return false;
     }
     return true;
+}
+
+// Everything a module can hand in that the step reads, the state included. The thrusters' values are
+// looked at again only after a value that is not finite was written into one (NoteThrusterValue):
+// a vessel's modules set levels every frame, to finite values nearly always.
+bool InputsFinite(Vessel &v) {
+    if (!KinematicsFinite(v.state)) return false;
+    if (!Finite(v.hull.emptyMass) || !Finite(v.hull.pmi) || !Finite(v.hull.rotDrag)) return false;
+    for (const auto &t : v.tanks)
+        if (!Finite(t->rec.mass)) return false;
+    if (v.thrustersSuspect) {
+        if (!ThrustersFinite(v)) return false;
+        v.thrustersSuspect = false;
+    }
+    return true;
+}
+
+// Where a vessel is: its status, position, velocity, orientation and landed place.
+void CopyPlace(VesselState &to, const VesselState &from) {
+    to.status = from.status;
+    to.rpos = from.rpos;
+    to.rvel = from.rvel;
+    to.R = from.R;
+    to.longitude = from.longitude;
+    to.latitude = from.latitude;
+    to.heading = from.heading;
+}
+
+// What a held vessel goes back to (FiniteState): its place and rate.
+void KeepFinite(VesselState &good, const VesselState &s) {
+    CopyPlace(good, s);
+    good.vrot = s.vrot;
 }
 
 // Holds a vessel whose numbers went bad at its last finite state; the log names it once.
@@ -69,15 +96,17 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
         return false;
     }
     VesselState &s = v.state;
-    v.lastFinite = s;
+    KeepFinite(v.lastFinite, s);
     AtmosphereState air = AtmosphereAt(v);
     if (v.navmodes & (1u << NAVMODE_KILLROT)) KillRotation(v, air.pressure, dt);
 
     AeroLoads aero;
-    VECTOR3 airspeed = tmul(s.R, AirVelocity(v));  // vessel frame, m/s
-    for (const Airfoil &a : v.airfoils) {
-        AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
-        AddAirfoilLoads(foil, airspeed, air, aero);
+    if (!v.airfoils.empty()) {
+        VECTOR3 airspeed = tmul(s.R, AirVelocity(v));  // vessel frame, m/s
+        for (const Airfoil &a : v.airfoils) {
+            AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
+            AddAirfoilLoads(foil, airspeed, air, aero);
+        }
     }
     if (!Finite(aero.lift) || !Finite(aero.drag) || !Finite(aero.torque)) {
         Hold(w, v);
@@ -143,15 +172,7 @@ bool KinematicsFinite(const VesselState &s) {
 VesselState FiniteState(const Vessel &v) {
     VesselState s = v.state;
     const VesselState &good = v.lastFinite;
-    if (!Finite(s.rpos) || !Finite(s.rvel) || !Finite(s.R)) {
-        s.status = good.status;
-        s.rpos = good.rpos;
-        s.rvel = good.rvel;
-        s.R = good.R;
-        s.longitude = good.longitude;
-        s.latitude = good.latitude;
-        s.heading = good.heading;
-    }
+    if (!Finite(s.rpos) || !Finite(s.rvel) || !Finite(s.R)) CopyPlace(s, good);
     if (!Finite(s.vrot)) s.vrot = good.vrot;
     return s;
 }
