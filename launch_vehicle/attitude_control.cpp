@@ -29,28 +29,28 @@ constexpr double kNoCap = HUGE_VAL;  // the roll rate is not capped
 // the frame: over a longer frame it would change the rate by more than the error and rate it damps,
 // turning the rate over every frame (and growing from 0.2 s on).
 double AxisCommand(double error, double rate, double alpha, double dt, double rateCap) {
-    double wmax = kRateFactor * std::sqrt(std::fabs(2 * alpha * error));
-    if (wmax > rateCap) wmax = rateCap;
+    double maxRate = kRateFactor * std::sqrt(std::fabs(2 * alpha * error));
+    if (maxRate > rateCap) maxRate = rateCap;
     // Over a frame longer than the fine law's time constant the target rate would carry the axis
     // past the target within the frame, and back further each frame: at most the rate that closes
     // the error in one frame.
-    if (dt > kFineTimeConstant) wmax = std::min(wmax, std::fabs(error) / dt);
-    const double target = error > 0 ? -wmax : wmax;
-    double u = (target - rate) / (alpha * dt);
+    if (dt > kFineTimeConstant) maxRate = std::min(maxRate, std::fabs(error) / dt);
+    const double targetRate = error > 0 ? -maxRate : maxRate;
+    double command = (targetRate - rate) / (alpha * dt);
     const double degrees = error * DEG;
-    if (degrees > -1 && degrees < 1) u = (-error - rate) / std::max(dt, kFineTimeConstant) / alpha;
-    if (u > 1) u = 1;
-    if (u < -1) u = -1;
-    return u;
+    if (degrees > -1 && degrees < 1) command = (-error - rate) / std::max(dt, kFineTimeConstant) / alpha;
+    if (command > 1) command = 1;
+    if (command < -1) command = -1;
+    return command;
 }
 
 // A command that is not a number falls through to both groups at 0.
-void ApplyAxis(VESSEL &v, double u, THGROUP_TYPE positive, THGROUP_TYPE negative) {
-    if (u > 0) {
-        v.SetThrusterGroupLevel(positive, u);
+void ApplyAxis(VESSEL &v, double command, THGROUP_TYPE positive, THGROUP_TYPE negative) {
+    if (command > 0) {
+        v.SetThrusterGroupLevel(positive, command);
         v.SetThrusterGroupLevel(negative, 0.0);
-    } else if (u < 0) {
-        v.SetThrusterGroupLevel(negative, -u);
+    } else if (command < 0) {
+        v.SetThrusterGroupLevel(negative, -command);
         v.SetThrusterGroupLevel(positive, 0.0);
     } else {
         v.SetThrusterGroupLevel(positive, 0.0);

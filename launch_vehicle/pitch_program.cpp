@@ -7,22 +7,22 @@
 
 namespace {
 
-constexpr double kRampEndSpeed = 180.0;     // m/s ground speed
-constexpr double kRampGravity = 9.8;        // m/s^2
-constexpr double kRampSnapTime = 0.1;       // s
-constexpr double kPitchCap = 88.5;          // deg
+constexpr double kRampEndSpeed = 180.0;          // m/s ground speed
+constexpr double kRampGravity = 9.8;             // m/s^2
+constexpr double kRampSnapTime = 0.1;            // s
+constexpr double kPitchCap = 88.5;               // deg
 constexpr double kClosedLoopAltitude = 40000.0;  // m
-constexpr double kSineLimit = 0.9962;       // pitch at most 85.0 deg
-constexpr double kHoldBurnTime = 2.0;       // s of burn left below which the nose pitch is held
+constexpr double kSineLimit = 0.9962;            // pitch at most 85.0 deg
+constexpr double kHoldBurnTime = 2.0;            // s of burn left below which the nose pitch is held
 
 }  // namespace
 
 void LaunchVehicle::UpdatePitchProgram() {
     const double deg = RAD;
-    double target = (-0.25 * std::cos(state.targetInclination)) * deg +
-                    ((state.cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg +
-                    kConfig.pitchBaseAngle * deg;
-    if (target > kPitchCap * deg) target = kPitchCap * deg;
+    double targetPitch = (-0.25 * std::cos(state.targetInclination)) * deg +
+                         ((state.cutoffAltitude - 200000) / 100000 * 1.5 + 0.5) * deg +
+                         kConfig.pitchBaseAngle * deg;
+    if (targetPitch > kPitchCap * deg) targetPitch = kPitchCap * deg;
     const double dt = work.lastSimdt;
 
     if (state.ascentPhase == PITCH_OVER) {
@@ -32,10 +32,10 @@ void LaunchVehicle::UpdatePitchProgram() {
         const double m = GetMass();
         VECTOR3 thrust = _V(0, 0, 0);
         GetThrustVector(thrust);
-        const double tr = (kRampEndSpeed - speed) / (length(thrust) / m - kRampGravity);
-        state.pitchCommand = state.pitchCommand - (state.pitchCommand - target) / tr * dt;
+        const double timeToRampEnd = (kRampEndSpeed - speed) / (length(thrust) / m - kRampGravity);
+        state.pitchCommand = state.pitchCommand - (state.pitchCommand - targetPitch) / timeToRampEnd * dt;
         // Within one step of the end the move would pass the target pitch: it snaps to it instead.
-        if (tr < std::max(dt, kRampSnapTime)) state.pitchCommand = target;
+        if (timeToRampEnd < std::max(dt, kRampSnapTime)) state.pitchCommand = targetPitch;
         if (speed > kRampEndSpeed && GetAOA() > 0) state.ascentPhase = GRAVITY_TURN;
     } else if (state.ascentPhase == GRAVITY_TURN) {
         VECTOR3 vg = _V(0, 1, 0);
@@ -63,48 +63,59 @@ void LaunchVehicle::UpdatePitchProgram() {
 }
 
 double LaunchVehicle::ClosedLoopPitch() {
-    const double level = GetThrusterGroupLevel(THGROUP_MAIN);
-    const double prop = GetPropellantMass(setup.coreTank);
+    const double mainLevel = GetThrusterGroupLevel(THGROUP_MAIN);
+    const double corePropellant = GetPropellantMass(setup.coreTank);
     const THRUSTER_HANDLE engine = setup.stageEngines[state.flightStage];
     const double isp = GetThrusterIsp(engine);
-    const double force = GetThrusterMax(engine) * level;
-    double tb = prop / (force / isp);
-    if (tb < 0) tb = 0;
+    const double thrust = GetThrusterMax(engine) * mainLevel;
+    double burnTimeLeft = corePropellant / (thrust / isp);
+    if (burnTimeLeft < 0) burnTimeLeft = 0;
 
-    VECTOR3 vg = _V(0, 1, 0);
+    VECTOR3 velocity = _V(0, 1, 0);
     if (kThreeStage) {
-        GetGroundspeedVector(FRAME_HORIZON, vg);
+        GetGroundspeedVector(FRAME_HORIZON, velocity);
     } else {
-        GetHorizonAirspeedVector(vg);
+        GetHorizonAirspeedVector(velocity);
     }
-    double vy = vg.y;
-    if (vy < 0) vy = 0;
-    const double m = GetMass();
-    const double vrel = guidance::SpeedOverBody(*this);
-    const double vh = std::sqrt(vrel * vrel - vy * vy);
-    const double ac = guidance::CentripetalAcceleration(*this, vh);
+    double verticalSpeed = velocity.y;
+    if (verticalSpeed < 0) verticalSpeed = 0;
+    const double mass = GetMass();
+    const double speed = guidance::SpeedOverBody(*this);
+    const double horizontalSpeed = std::sqrt(speed * speed - verticalSpeed * verticalSpeed);
+    const double centripetal = guidance::CentripetalAcceleration(*this, horizontalSpeed);
     const double nosePitch = guidance::NosePitch(*this);
-    const double g = guidance::WeightAcceleration(*this, m) - ac;
+    const double gravity =
+        guidance::WeightAcceleration(*this, mass) - centripetal;  // m/s^2, net of the curving
 
-    // The climb with net vertical acceleration x for tb seconds, then a coast decelerating at g, that
-    // tops out at the cut-off altitude.
-    const double alt = GetAltitude();
-    const double a2 = tb * tb / (2 * g);
-    const double b = vy * tb / g + tb * tb / 2;
-    const double c = -(state.cutoffAltitude - alt - vy * tb - vy * vy / (2 * g));
+    // Net vertical acceleration x of the rest of the burn (T s), after which a coast decelerating at
+    // the gravity g tops out at the cut-off altitude H: from altitude h and vertical speed vy the burn
+    // ends vy T + x T^2 / 2 higher at vertical speed vy + x T, and the coast adds (vy + x T)^2 / (2 g):
+    //     h + vy T + x T^2 / 2 + (vy + x T)^2 / (2 g) = H,
+    // that is (T^2 / (2 g)) x^2 + (vy T / g + T^2 / 2) x - (H - h - vy T - vy^2 / (2 g)) = 0.
+    const double altitude = GetAltitude();
+    const double squareTerm = burnTimeLeft * burnTimeLeft / (2 * gravity);
+    const double linearTerm = verticalSpeed * burnTimeLeft / gravity + burnTimeLeft * burnTimeLeft / 2;
+    const double constantTerm = -(state.cutoffAltitude - altitude - verticalSpeed * burnTimeLeft -
+                                  verticalSpeed * verticalSpeed / (2 * gravity));
     // Without a real root the vertical speed alone carries the vehicle above the target: the vertex,
-    // zero vertical speed at burn-out, comes closest.
-    double discriminant = b * b - 4 * a2 * c;
+    // the lowest top-out the burn can give, comes closest.
+    double discriminant = linearTerm * linearTerm - 4 * squareTerm * constantTerm;
     if (discriminant < 0) discriminant = 0;
-    const double x = (std::sqrt(discriminant) - b) / (2 * a2);
+    const double netClimbAcceleration = (std::sqrt(discriminant) - linearTerm) / (2 * squareTerm);
 
-    if (prop == 0) state.ascentPhase = CUTOFF;
+    if (corePropellant == 0) state.ascentPhase = CUTOFF;
 
-    double s = (x + g - ac) / (force / (m - kConfig.closedLoopMassFactor * prop));
-    if (s > kSineLimit) s = kSineLimit;
-    if (s < -kSineLimit) s = -kSineLimit;
+    // The thrust's vertical share gives x and makes up the gravity, taking the centripetal term off
+    // once more; the thrust acceleration is that at the mass less a share of the core propellant left.
+    double pitchSine = (netClimbAcceleration + gravity - centripetal) /
+                       (thrust / (mass - kConfig.closedLoopMassFactor * corePropellant));
+    if (pitchSine > kSineLimit) pitchSine = kSineLimit;
+    if (pitchSine < -kSineLimit) pitchSine = -kSineLimit;
     // An idle engine or a vehicle already at orbital speed gives the law nothing to work with: the
     // nose pitch is held as at burn-out.
-    if (tb < kHoldBurnTime || !std::isfinite(tb) || !(g > 0) || !std::isfinite(s)) return nosePitch;
-    return std::asin(s);
+    if (burnTimeLeft < kHoldBurnTime || !std::isfinite(burnTimeLeft) || !(gravity > 0) ||
+        !std::isfinite(pitchSine)) {
+        return nosePitch;
+    }
+    return std::asin(pitchSine);
 }
