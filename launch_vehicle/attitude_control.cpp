@@ -10,17 +10,17 @@ namespace {
 constexpr double kRateFactor = 0.9;          // share of the rate that alpha can still stop in the error
 constexpr double kFineTimeConstant = 0.1;    // s, proportional-derivative law within one degree
 constexpr double kRollEndError = 0.1;        // rad
-constexpr double kRollEndClimbSpeed = 50.0;  // m/s vertical airspeed
+constexpr double kRollEndClimbSpeed = 50.0;  // m/s, vertical airspeed
 
-// Lever arms (m) of the thrusters of one group, and moments of inertia per unit mass (m^2).
-constexpr double kBankArm = 4.0;
-constexpr double kFirstStageArm = 20.0;
-constexpr double kEngineArm = 3.0;
-constexpr double kRcsPitchArm = 0.4195;
-constexpr double kRcsYawArm = 0.398;
-constexpr double kRollInertia = 1.9;
-constexpr double kFirstStageInertia = 60.0;
-constexpr double kSecondStageInertia = 9.0;
+// Lever arms of the thrusters of one group, and moments of inertia per unit mass.
+constexpr double kBankArm = 4.0;             // m
+constexpr double kFirstStageArm = 20.0;      // m
+constexpr double kEngineArm = 3.0;           // m
+constexpr double kRcsPitchArm = 0.4195;      // m
+constexpr double kRcsYawArm = 0.398;         // m
+constexpr double kRollInertia = 1.9;         // m^2
+constexpr double kFirstStageInertia = 60.0;  // m^2
+constexpr double kSecondStageInertia = 9.0;  // m^2
 
 constexpr double kNoCap = HUGE_VAL;  // the roll rate is not capped
 

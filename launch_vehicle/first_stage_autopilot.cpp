@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr double kFullLevelTime = 10.0;  // s on the clock from which the engine runs at full level
-constexpr double kPadRiseTime = 8.0;     // s on the clock from which the level rises on the pad
-constexpr double kPadRiseRate = 0.5;     // level per second
-constexpr double kThrottleRate = 0.1;    // level per second, down and up
+constexpr double kFullLevelTime = 10.0;  // s, clock time from which the engine runs at full level
+constexpr double kPadRiseTime = 8.0;     // s, clock time from which the level rises on the pad
+constexpr double kPadRiseRate = 0.5;     // 1/s, level change on the pad
+constexpr double kThrottleRate = 0.1;    // 1/s, level change down and up
 constexpr double kThrottleFloor = 0.8;
-constexpr double kAccelerationLimit = 60.0;  // m/s^2 from the stage's main engine
+constexpr double kAccelerationLimit = 60.0;  // m/s^2, from the stage's main engine
 constexpr double kLiftoffAltitude = 70.0;    // m
 constexpr int kCountdownWave = 1;            // wave slot loaded at post-creation
 constexpr int kCountdownVolume = 200;

@@ -8,9 +8,9 @@ namespace {
 
 // Vis-viva speed at the perigee of a 200 km by 2000 km orbit, squared (m^2/s^2): the first stage
 // always aims at it, whatever orbit the user set.
-constexpr double kFixedTargetSpeedSquared = 67967952.72195698;
-constexpr double kBranchAltitude = 10000.0;  // m over the ground, below which the branch never turns
-constexpr double kBranchSpeed = 1.0;         // m/s of northward speed against the chosen branch
+constexpr double kFixedTargetSpeedSquared = 67967952.72195698;  // m^2/s^2
+constexpr double kBranchAltitude = 10000.0;  // m, over the ground, below which the branch never turns
+constexpr double kBranchSpeed = 1.0;         // m/s, northward speed against the chosen branch
 
 }  // namespace
 

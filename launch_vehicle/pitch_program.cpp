@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr double kRampEndSpeed = 180.0;          // m/s ground speed
+constexpr double kRampEndSpeed = 180.0;          // m/s, ground speed
 constexpr double kRampGravity = 9.8;             // m/s^2
 constexpr double kRampSnapTime = 0.1;            // s
 constexpr double kPitchCap = 88.5;               // deg
 constexpr double kClosedLoopAltitude = 40000.0;  // m
 constexpr double kSineLimit = 0.9962;            // pitch at most 85.0 deg
-constexpr double kHoldBurnTime = 2.0;            // s of burn left below which the nose pitch is held
+constexpr double kHoldBurnTime = 2.0;            // s, burn left below which the nose pitch is held
 
 }  // namespace
 

@@ -26,7 +26,7 @@ constexpr UINT kStowedYoyoGroupCount = 3;  // groups 0..2 of the stowed yo-yo me
 const VECTOR3 kOrigin = _V(0, 0, 0);
 const VECTOR3 kSpinAxis = _V(0, 0, -1);  // the table turns about -z
 const VECTOR3 kYoyoStretch = _V(1, 7.752, 1);
-constexpr double kYoyoTravel = 3.484;  // m along y at full deployment
+constexpr double kYoyoTravel = 3.484;  // m, along y at full deployment
 // Single precision, as the rotation component takes its angle.
 const float kFullTurn = static_cast<float>(360.0 * RAD);
 

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr double kCoastTime = 5.0;           // s from staging to ignition
-constexpr double kFairingDelay = 20.0;       // s of burn before the fairing goes
+constexpr double kCoastTime = 5.0;           // s, from staging to ignition
+constexpr double kFairingDelay = 20.0;       // s, burn before the fairing goes
 constexpr double kAccelerationLimit = 50.0;  // m/s^2
 constexpr double kLowestCap = 0.7;
-constexpr double kFinalBand = 30.0;      // m/s to go within which the attitude is held
-constexpr double kLevelRate = 0.2;       // level per second
+constexpr double kFinalBand = 30.0;      // m/s, speed to go within which the attitude is held
+constexpr double kLevelRate = 0.2;       // 1/s, level change
 constexpr double kShortFrame = 0.1;      // s, frames up to this length keep the slew to the cut-off
 constexpr double kLastFrameShare = 1.1;  // of the speed to go, burnt in a long last frame
 
