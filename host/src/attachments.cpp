@@ -31,6 +31,8 @@ bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachme
     point.otherPoint = &childPoint;
     childPoint.other = &parent;
     childPoint.otherPoint = &point;
+    child.parentLink = &childPoint;
+    ++parent.childCount;
     child.state.status = FlightStatus::Free;
     PlaceChildren(parent);
     w.Log("attached", &child, "to " + parent.name + " at " + point.rec.id);
@@ -41,6 +43,8 @@ bool Detach(World &w, Vessel &parent, Attachment &point, double vel) {
     if (point.rec.toParent || !point.other) return false;
     Vessel &child = *point.other;
     PlaceChildren(parent);
+    child.parentLink = nullptr;
+    --parent.childCount;
     point.otherPoint->other = nullptr;
     point.otherPoint->otherPoint = nullptr;
     point.other = nullptr;

@@ -50,6 +50,7 @@ void PlaceLanded(Vessel &v, double mjd) {
 }
 
 void PlaceChildren(Vessel &v) {
+    if (v.childCount == 0) return;
     for (const auto &a : v.attachments) {
         if (a->rec.toParent || !a->other || !a->otherPoint) continue;
         Vessel &c = *a->other;

@@ -10,16 +10,9 @@ using namespace vhost;
 
 namespace {
 
-template <class T, class H>
-T *Own(const std::vector<std::unique_ptr<T>> &list, H h) {
-    for (const auto &p : list)
-        if (reinterpret_cast<H>(p.get()) == h) return p.get();
-    return nullptr;
-}
-
 Tank *FindTank(Vessel *v, PROPELLANT_HANDLE h) { return v && h ? v->tanks.Find(h) : nullptr; }
 Thruster *FindThruster(Vessel *v, THRUSTER_HANDLE h) { return v && h ? v->thrusters.Find(h) : nullptr; }
-Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? Own(v->groups, h) : nullptr; }
+Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? v->FindGroup(h) : nullptr; }
 
 // Removes a thruster from every group, drops its flames and streams, then frees it.
 void RemoveThruster(Vessel *v, Thruster *t) {
@@ -33,13 +26,15 @@ void RemoveThruster(Vessel *v, Thruster *t) {
 }
 
 void RemoveGroup(Vessel *v, Group *g, bool withThrusters) {
-    std::vector<Thruster *> members = g->members;
-    v->groups.erase(std::remove_if(v->groups.begin(), v->groups.end(),
-                                   [g](const std::unique_ptr<Group> &p) { return p.get() == g; }),
-                    v->groups.end());
-    if (!withThrusters) return;
-    for (Thruster *t : members)
-        if (FindThruster(v, reinterpret_cast<THRUSTER_HANDLE>(t))) RemoveThruster(v, t);
+    v->RetireGroup(g);
+    if (withThrusters)
+        for (Thruster *t : g->members)
+            if (FindThruster(v, reinterpret_cast<THRUSTER_HANDLE>(t))) RemoveThruster(v, t);
+    g->members.clear();
+}
+
+THGROUP_HANDLE GroupHandle(const Group *g) {
+    return g ? reinterpret_cast<THGROUP_HANDLE>(static_cast<uintptr_t>(g->id)) : nullptr;
 }
 
 void SetGroupLevel(Vessel *v, Group *g, double level) {
@@ -252,12 +247,10 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE *th, int nth, THGROUP
         // One group per standard type: a new one takes the place of the old (its thrusters stay).
         if (Group *old = v->FindGroup(type)) RemoveGroup(v, old, false);
     }
-    auto g = std::make_unique<Group>();
-    g->type = type;
+    Group *g = v->NewGroup(type);
     for (int i = 0; th && i < nth; ++i)
         if (Thruster *t = FindThruster(v, th[i])) g->members.push_back(t);
-    v->groups.push_back(std::move(g));
-    return reinterpret_cast<THGROUP_HANDLE>(v->groups.back().get());
+    return GroupHandle(g);
 }
 
 bool VESSEL::DelThrusterGroup(THGROUP_HANDLE &thg, THGROUP_TYPE, bool delth) {
@@ -279,7 +272,7 @@ bool VESSEL::DelThrusterGroup(THGROUP_TYPE type, bool delth) {
 
 THGROUP_HANDLE VESSEL::GetThrusterGroupHandle(THGROUP_TYPE type) const {
     Vessel *v = Rec(this);
-    return v ? reinterpret_cast<THGROUP_HANDLE>(v->FindGroup(type)) : nullptr;
+    return v ? GroupHandle(v->FindGroup(type)) : nullptr;
 }
 
 DWORD VESSEL::GetGroupThrusterCount(THGROUP_TYPE type) const {

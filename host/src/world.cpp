@@ -11,6 +11,9 @@ World *g_world = nullptr;
 // Handle values: vessels count up from here across every world of the process, so a handle of a
 // deleted vessel (or of a vessel of an earlier world) never resolves again.
 std::atomic<uint64_t> g_nextVesselId{16};
+// Thruster-group handle values, in the same way: a handle of a deleted group never resolves again,
+// though its memory serves a later group.
+std::atomic<uint64_t> g_nextGroupId{16};
 constexpr uintptr_t kBodyHandleValue = 1;
 
 // The key of a name in the name index: names compare without regard to case (ASCII letters).
@@ -52,12 +55,6 @@ void Group::SetLevel(Vessel &owner, double level) {
     NoteThrusterValue(owner, clamped);
 }
 
-Attachment *Vessel::parentPoint() const {
-    for (const auto &a : attachments)
-        if (a->rec.toParent && a->other) return a.get();
-    return nullptr;
-}
-
 double Vessel::Mass() const {
     double m = hull.emptyMass;
     for (const auto &t : tanks) m += t->rec.mass;
@@ -68,6 +65,42 @@ Group *Vessel::FindGroup(int type) const {
     for (const auto &g : groups)
         if (g->type == type) return g.get();
     return nullptr;
+}
+
+Group *Vessel::FindGroup(THGROUP_HANDLE h) const {
+    const auto value = reinterpret_cast<uintptr_t>(h);
+    for (const auto &g : groups)
+        if (g->id == value) return g.get();
+    return nullptr;
+}
+
+Group *Vessel::NewGroup(int type) {
+    std::unique_ptr<Group> g;
+    if (spareGroups.empty()) {
+        g = std::make_unique<Group>();
+        // Room for every thruster of the vessel, so any later regrouping fits.
+        g->members.reserve(thrusters.size());
+    } else {
+        g = std::move(spareGroups.back());
+        spareGroups.pop_back();
+        g->members.clear();
+    }
+    g->id = g_nextGroupId++;
+    g->type = type;
+    groups.push_back(std::move(g));
+    // Room among the spares for every group the vessel has, so retiring one needs no memory either.
+    const size_t all = groups.size() + spareGroups.size();
+    if (spareGroups.capacity() < all) spareGroups.reserve(2 * all);
+    return groups.back().get();
+}
+
+void Vessel::RetireGroup(Group *g) {
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        if (it->get() == g) {
+            spareGroups.push_back(std::move(*it));
+            groups.erase(it);
+            return;
+        }
 }
 
 int Vessel::TankIndex(const Tank *t) const { return tanks.IndexOf(t); }

@@ -49,6 +49,7 @@ struct Thruster {
 };
 
 struct Group {
+    uint64_t id = 0;                 // handle value: unique in the process, never reused
     int type = 0;
     std::vector<Thruster *> members;
     double Level() const;            // the members' mean level, 0 without members
@@ -130,6 +131,9 @@ struct Vessel {
     Tank *defaultTank = nullptr;
     RecordStore<Thruster> thrusters;
     std::vector<std::unique_ptr<Group>> groups;
+    // Groups taken out of use, kept with their memory: regrouping in flight (stage changes, attitude
+    // sets) takes one of these instead of asking for memory.
+    std::vector<std::unique_ptr<Group>> spareGroups;
     std::vector<std::unique_ptr<Exhaust>> exhausts;
     std::vector<std::unique_ptr<Stream>> streams;
     std::vector<Airfoil> airfoils;
@@ -161,9 +165,17 @@ struct Vessel {
     };
     mutable LandedPose landedPose;
 
-    Attachment *parentPoint() const;  // own point by which this vessel hangs on a parent, or null
+    // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
+    Attachment *parentPoint() const { return parentLink; }
+    Attachment *parentLink = nullptr;
+    int childCount = 0;               // vessels attached at this vessel's parent points
     double Mass() const;              // empty mass plus propellant, kg
     Group *FindGroup(int type) const;
+    Group *FindGroup(THGROUP_HANDLE h) const;
+    // A group at the end of `groups` under a new handle value, without members.
+    Group *NewGroup(int type);
+    // Takes a group out of `groups`; its members stay readable until the next NewGroup.
+    void RetireGroup(Group *g);
     int TankIndex(const Tank *t) const;
     int ThrusterIndex(const Thruster *t) const;
 };

@@ -123,6 +123,43 @@ TEST(HostRecords, HandlesOfRemovedThrustersAndTanksNeverReachOtherRecords) {
     EXPECT_EQ(v->GetThrusterMax0(inside), 0.0);
 }
 
+// A group's handle dies with it, though the host keeps its memory for the next group: regrouping in
+// flight must not make an old handle drive the new group's thrusters.
+TEST(HostRecords, HandlesOfRemovedGroupsNeverReachLaterGroups) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *other =
+        oapiGetVesselInterface(w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
+    THRUSTER_HANDLE th[3];
+    for (int i = 0; i < 3; ++i) th[i] = v->CreateThruster(_V(i, 0, 0), _V(0, 0, 1), 100.0);
+    THRUSTER_HANDLE first[2] = {th[0], th[1]}, second[1] = {th[2]};
+    const THGROUP_HANDLE deleted = v->CreateThrusterGroup(first, 2, THGROUP_USER);
+    THGROUP_HANDLE h = deleted;
+    ASSERT_TRUE(v->DelThrusterGroup(h, THGROUP_USER, false));
+    const THGROUP_HANDLE replaced = v->CreateThrusterGroup(first, 2, THGROUP_ATT_PITCHUP);
+    const THGROUP_HANDLE user = v->CreateThrusterGroup(second, 1, THGROUP_USER);
+    const THGROUP_HANDLE pitch = v->CreateThrusterGroup(second, 1, THGROUP_ATT_PITCHUP);  // replaces `replaced`
+    EXPECT_EQ(v->GetThrusterGroupHandle(THGROUP_ATT_PITCHUP), pitch);
+    v->SetThrusterGroupLevel(user, 0.25);
+    for (THGROUP_HANDLE stale : {deleted, replaced}) {
+        EXPECT_NE(stale, user);
+        EXPECT_NE(stale, pitch);
+        EXPECT_EQ(v->GetThrusterGroupLevel(stale), 0.0);
+        v->SetThrusterGroupLevel(stale, 1.0);
+        THGROUP_HANDLE copy = stale;
+        EXPECT_FALSE(v->DelThrusterGroup(copy, THGROUP_USER, true));
+    }
+    EXPECT_EQ(v->GetThrusterCount(), 3u);
+    const double levels[3] = {v->GetThrusterLevel(th[0]), v->GetThrusterLevel(th[1]), v->GetThrusterLevel(th[2])};
+    EXPECT_EQ(levels[0], 0.0);
+    EXPECT_EQ(levels[1], 0.0);
+    EXPECT_EQ(levels[2], 0.25);
+    EXPECT_EQ(v->GetThrusterGroupLevel(user), 0.25);
+    EXPECT_EQ(other->GetThrusterGroupLevel(user), 0.0) << "another vessel's handle";
+    other->SetThrusterGroupLevel(user, 1.0);
+    EXPECT_EQ(v->GetThrusterGroupLevel(user), 0.25);
+}
+
 TEST(HostRecords, JsonDumpListsEveryVesselWithItsRecords) {
     auto w = MakeWorld();
     w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500.25)));
