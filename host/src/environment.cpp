@@ -1,7 +1,6 @@
 #include "environment.h"
 
 #include "kinematics.h"
-#include "physics/propulsion.h"
 
 namespace vhost {
 
@@ -16,12 +15,6 @@ const AtmosphereState &AtmosphereAt(const Vessel &v) {
         v.airAltitude = altitude;
     }
     return v.air;
-}
-
-double ThrusterThrust(const Thruster &t, double pressure) {
-    if (!t.tank || t.tank->rec.mass <= 0) return 0.0;  // no propellant, no thrust
-    const ThrusterRecord &r = t.rec;
-    return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, pressure);
 }
 
 VECTOR3 AirVelocity(const Vessel &v) { return v.state.rvel - SurfaceVelocity(v.state.rpos); }

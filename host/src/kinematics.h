@@ -12,6 +12,9 @@
 // - The equatorial plane is the global x-z plane, which the host also takes as the ecliptic.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "Orbitersdk.h"
 
 namespace vhost {
@@ -58,6 +61,23 @@ MATRIX3 RotationFromAngles(const VECTOR3 &arot);
 VECTOR3 AnglesFromRotation(const MATRIX3 &R);
 // Element by element equal (a matrix's bytes may differ where its values do not, as 0 and -0 do).
 bool SameMatrix(const MATRIX3 &a, const MATRIX3 &b);
+
+// Same bits, for answers kept while what they follow from is unchanged: a zero's sign can reach the
+// answer, and nan stays nan.
+inline bool SameBits(double a, double b) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+inline bool SameBits(const VECTOR3 &a, const VECTOR3 &b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+inline bool SameBits(const MATRIX3 &a, const MATRIX3 &b) {
+    for (int i = 0; i < 9; ++i)
+        if (!SameBits(a.data[i], b.data[i])) return false;
+    return true;
+}
 
 // Rotation of a child frame into its parent's frame so that the child's attachment direction is
 // opposite the parent's and the two rotation vectors are parallel.

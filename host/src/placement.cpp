@@ -1,24 +1,10 @@
 #include "placement.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "kinematics.h"
 
 namespace vhost {
 
 namespace {
-
-// Same bits: a zero's sign reaches the attitude, and nan stays nan.
-bool SameBits(double a, double b) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-bool SameBits(const VECTOR3 &a, const VECTOR3 &b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
 
 // The attitude in the horizon frame follows from the heading and the first three touchdown points
 // alone; it is worked out again only when one of them changed.

@@ -136,25 +136,34 @@ double VESSEL::GetSlipAngle() const { return SlipAngle(tmul(St(this).state.R, Ai
 
 namespace {
 
-// Vessel axes in the horizon frame.
-MATRIX3 VesselToHorizon(const Vessel &v) { return mul(Transpose(HorizonFrame(v.state.rpos)), v.state.R); }
+// Vessel axes in the horizon frame; a module asks several times a frame, so the vessel keeps the last.
+const MATRIX3 &VesselToHorizon(const Vessel &v) {
+    Vessel::HorizonAxes &h = v.horizonAxes;
+    if (!h.valid || !SameBits(h.rpos, v.state.rpos) || !SameBits(h.R, v.state.R)) {
+        h.axes = mul(Transpose(HorizonFrame(v.state.rpos)), v.state.R);
+        h.rpos = v.state.rpos;
+        h.R = v.state.R;
+        h.valid = true;
+    }
+    return h.axes;
+}
 
 }  // namespace
 
 double VESSEL::GetPitch() const {
-    MATRIX3 m = VesselToHorizon(St(this));
+    const MATRIX3 &m = VesselToHorizon(St(this));
     double s = m.m23;  // vertical component of the nose
     return std::asin(s > 1 ? 1 : (s < -1 ? -1 : s));
 }
 
 double VESSEL::GetBank() const {
     // Angle of the vessel's up axis from the vertical plane through the nose; positive with +x raised.
-    MATRIX3 m = VesselToHorizon(St(this));
+    const MATRIX3 &m = VesselToHorizon(St(this));
     return std::atan2(m.m21, m.m22);
 }
 
 double VESSEL::GetYaw() const {
-    MATRIX3 m = VesselToHorizon(St(this));
+    const MATRIX3 &m = VesselToHorizon(St(this));
     return std::atan2(m.m13, m.m33);
 }
 

@@ -6,8 +6,6 @@ namespace vhost {
 
 namespace {
 
-World *g_world = nullptr;
-
 // Handle values: vessels count up from here across every world of the process, so a handle of a
 // deleted vessel (or of a vessel of an earlier world) never resolves again.
 std::atomic<uint64_t> g_nextVesselId{16};
@@ -26,7 +24,7 @@ std::string NameKey(const std::string &name) {
 
 }  // namespace
 
-World *CurrentWorld() { return g_world; }
+World *g_world = nullptr;
 void SetCurrentWorld(World *w) { g_world = w; }
 
 OBJHANDLE BodyHandle() { return reinterpret_cast<OBJHANDLE>(kBodyHandleValue); }

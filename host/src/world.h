@@ -164,6 +164,15 @@ struct Vessel {
         double height = 0;
     };
     mutable LandedPose landedPose;
+    // The vessel's axes in its horizon frame (vessel_state.cpp), with the position and orientation
+    // they follow from.
+    struct HorizonAxes {
+        bool valid = false;
+        VECTOR3 rpos{};
+        MATRIX3 R{};
+        MATRIX3 axes{};
+    };
+    mutable HorizonAxes horizonAxes;
 
     // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
     Attachment *parentPoint() const { return parentLink; }
@@ -260,8 +269,10 @@ inline void NoteThrusterValue(Vessel &v, const VECTOR3 &x) {
     for (double c : x.data) NoteThrusterValue(v, c);
 }
 
-// The one world the free host functions act on; null when none exists.
-World *CurrentWorld();
+// The one world the free host functions act on; null when none exists. Read inline: every call of
+// the module API starts here.
+extern World *g_world;
+inline World *CurrentWorld() { return g_world; }
 void SetCurrentWorld(World *w);
 
 // The handle of the reference body.

@@ -161,3 +161,21 @@ TEST(HostKinematics, LandedVesselFollowsNewTouchdownPointsAndHeading) {
     v->HorizonRot(_V(0, 0, 1), hz);
     ExpectVec(hz, _V(0, 1, 0), 1e-9, "still nose up");
 }
+
+TEST(HostKinematics, HorizonQueriesFollowAnOrientationSetInPlace) {
+    auto w = MakeWorld();
+    VESSELSTATUS s = FreeStatus(_V(7e6, 1e5, -2e5), _V(10, 20, 7500));
+    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("F", "HostTest/hosttest", s));
+    ASSERT_NE(v, nullptr);
+    // Horizon axes in global terms: up from the centre, east along the turn, north towards +y.
+    const VECTOR3 up = unit(s.rpos), east = unit(_V(-s.rpos.z, 0, s.rpos.x)), north = unit(_V(0, 1, 0) - up * up.y);
+    for (const VECTOR3 &arot : {_V(0.3, -0.7, 1.1), _V(-1.2, 0.4, 0.2)}) {
+        s.arot = arot;
+        v->DefSetState(&s);  // the same place, another orientation
+        VECTOR3 g, hz;
+        v->GlobalRot(_V(0, 0, 1), g);
+        v->HorizonRot(_V(0, 0, 1), hz);
+        ExpectVec(hz, _V(dotp(g, east), dotp(g, up), dotp(g, north)), 1e-12, "nose in the horizon frame");
+        EXPECT_NEAR(v->GetPitch(), std::asin(dotp(g, up)), 1e-12);
+    }
+}
