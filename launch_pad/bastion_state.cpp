@@ -2,13 +2,10 @@
 #include "bastion.h"
 
 #include <cstddef>
-#include <cstdio>
 
 #include "scenario_values.h"
 
 namespace {
-
-constexpr size_t kLineLength = 256;  // characters of one saved value text
 
 // The text after a key that has matched, so the line holds at least the key's characters.
 template <size_t N>
@@ -20,10 +17,9 @@ bool HasKey(const char *line, const char (&key)[N], const char *&rest) {
 
 // A line of two motions, a (position A) then b (position B): the status and position of each.
 void WritePair(FILEHANDLE scn, const char *key, const int *statuses, const double *positions, int a, int b) {
-    char text[kLineLength];
-    std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f", statuses[a], positions[a], statuses[b],
-                  positions[b]);
-    oapiWriteScenario_string(scn, key, text);
+    oapiWriteScenario_string(
+        scn, key,
+        ScenarioLine().Int(statuses[a]).Real(positions[a], 4).Int(statuses[b]).Real(positions[b], 4).Text());
 }
 
 void ReadPair(const char *text, int *statuses, double *positions, int a, int b) {
@@ -37,9 +33,7 @@ void bastion::clbkSaveState(FILEHANDLE scn) {
 
     WritePair(scn, "UMB", statuses, positions, UMBILICAL_A, UMBILICAL_B);
     WritePair(scn, "TOWER", statuses, positions, TOWER_A, TOWER_B);
-    char text[kLineLength];
-    std::snprintf(text, sizeof text, "%d %0.4f", launchTimerRunning, launchTimer);
-    oapiWriteScenario_string(scn, "TIMR", text);
+    oapiWriteScenario_string(scn, "TIMR", ScenarioLine().Int(launchTimerRunning).Real(launchTimer, 4).Text());
 }
 
 void bastion::clbkLoadStateEx(FILEHANDLE scn, void *status) {

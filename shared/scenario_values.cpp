@@ -1,7 +1,9 @@
 #include "scenario_values.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -43,4 +45,34 @@ ScenarioValues &ScenarioValues::Flag(bool &field) {
     Int(number);
     if (number == 0 || number == 1) field = number == 1;
     return *this;
+}
+
+ScenarioLine &ScenarioLine::Int(int value) {
+    char word[16];
+    std::snprintf(word, sizeof word, "%d", value);
+    Append(word);
+    return *this;
+}
+
+namespace {
+constexpr int kMaxRealText = 24;  // "-1.2345678901234567e-308"
+}  // namespace
+
+ScenarioLine &ScenarioLine::Real(double value, int decimals) {
+    char word[32];
+    // A fixed text longer than the exact form can be (a huge value) gives way to it as well.
+    const int fixed = std::snprintf(word, sizeof word, "%.*f", decimals, value);
+    if (fixed > kMaxRealText || std::strtod(word, nullptr) != value) {
+        for (int digits = 15; digits <= 17; ++digits) {
+            std::snprintf(word, sizeof word, "%.*g", digits, value);
+            if (std::strtod(word, nullptr) == value) break;
+        }
+    }
+    Append(word);
+    return *this;
+}
+
+void ScenarioLine::Append(const char *word) {
+    const int n = std::snprintf(text_ + length_, sizeof text_ - length_, length_ ? " %s" : "%s", word);
+    if (n > 0) length_ = std::min(length_ + static_cast<std::size_t>(n), sizeof text_ - 1);
 }

@@ -4,7 +4,12 @@
 // to its field: integers saturate to the int range (an overflowing "%d" is undefined), reals must be
 // finite (a NaN timer would never run out) and are held within +-kMaxScenarioReal, which keeps every
 // saved line within its 256-character buffer.
+//
+// Writing them: ScenarioLine forms a value text so that every value reads back as the very value it
+// was, and a resumed flight goes on exactly from where it was saved.
 #pragma once
+
+#include <cstddef>
 
 constexpr double kMaxScenarioReal = 1.0e9;
 
@@ -36,4 +41,20 @@ public:
 private:
     const char *text_;
     bool ok_ = true;
+};
+
+// A value text of blank-separated values, each read back by ScenarioValues as exactly the value
+// written. A real is written with its usual number of decimals when that text reads back as the same
+// value (so round values keep their familiar form), else with the fewest significant digits that do.
+// Every real takes at most 24 characters, so a line of up to ten values fits its buffer.
+class ScenarioLine {
+public:
+    ScenarioLine &Int(int value);
+    ScenarioLine &Real(double value, int decimals);
+    const char *Text() const { return text_; }
+
+private:
+    void Append(const char *word);
+    char text_[256] = {};
+    std::size_t length_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "SpentPartVessel.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -24,9 +23,7 @@ void SpentPartVessel::clbkSetClassCaps(FILEHANDLE) {
 
 void SpentPartVessel::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
-    char value[256];
-    std::snprintf(value, sizeof value, "%0.4f", lifeTimer);
-    oapiWriteScenario_string(scn, kAgeKey, value);
+    oapiWriteScenario_string(scn, kAgeKey, ScenarioLine().Real(lifeTimer, 4).Text());
 }
 
 void SpentPartVessel::clbkLoadStateEx(FILEHANDLE scn, void *status) {

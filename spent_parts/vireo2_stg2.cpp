@@ -1,7 +1,6 @@
 #include "vireo2_stg2.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -87,9 +86,9 @@ void vireo2_stg2::SelectRcsAttitudeSet() { ::SelectRcsAttitudeSet(*this, Propuls
 
 void vireo2_stg2::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
-    char value[256];
-    std::snprintf(value, sizeof value, "%d %0.4f %0.4f %0.4f", spinStopped, spinPhase, lifeTimer, spinRate);
-    oapiWriteScenario_string(scn, kStateKey, value);
+    oapiWriteScenario_string(
+        scn, kStateKey,
+        ScenarioLine().Int(spinStopped).Real(spinPhase, 4).Real(lifeTimer, 4).Real(spinRate, 4).Text());
 }
 
 void vireo2_stg2::clbkLoadStateEx(FILEHANDLE scn, void *status) {

@@ -82,7 +82,7 @@ TEST(PadKeys, TowersMoveAtOneHundredthPerSecond) {
     Load(*w, PadScene{});
     EXPECT_EQ(w->SendKey(OAPI_KEY_G), 1);
     for (int i = 0; i < 10; ++i) w->Step(1.0);
-    EXPECT_EQ(SavedLine(*w, "TOWER"), "1 0.1000 0 0.0000");
+    EXPECT_EQ(SavedValuesDiffer(*w, "TOWER", "1 0.1 0 0"), "");
     EXPECT_NEAR(AnimationStates(w->View(kPad))[1], 0.1, 1e-12);
     for (int i = 0; i < 91; ++i) w->Step(1.0);
     EXPECT_EQ(SavedLine(*w, "TOWER"), "2 1.0000 0 0.0000");
@@ -90,10 +90,10 @@ TEST(PadKeys, TowersMoveAtOneHundredthPerSecond) {
     EXPECT_EQ(w->SendKey(OAPI_KEY_G, true), 1);  // tower B out while A comes back
     EXPECT_EQ(w->SendKey(OAPI_KEY_G), 1);
     for (int i = 0; i < 25; ++i) w->Step(1.0);
-    EXPECT_EQ(SavedLine(*w, "TOWER"), "3 0.7500 1 0.2500");
+    EXPECT_EQ(SavedValuesDiffer(*w, "TOWER", "3 0.75 1 0.25"), "");
     EXPECT_EQ(w->SendKey(OAPI_KEY_G), 1);  // CLOSING turns back
     w->Step(1.0);
-    EXPECT_EQ(SavedLine(*w, "TOWER"), "1 0.7600 1 0.2600");
+    EXPECT_EQ(SavedValuesDiffer(*w, "TOWER", "1 0.76 1 0.26"), "");
 }
 
 // The arm always follows whether a vessel stands at its position: a key turns it, the next step turns

@@ -123,7 +123,7 @@ TEST(PadSequencer, LevelBoundaries) {
         EXPECT_EQ(SavedLine(*w, "TIMR"), row.timr);
         EXPECT_EQ(!Standing(*w, "PDA"), row.released);
         // The arm stays at a standing vehicle; the empty position B swings its arm away.
-        EXPECT_EQ(SavedLine(*w, "UMB"), "0 0.0000 1 0.0800");
+        EXPECT_EQ(SavedValuesDiffer(*w, "UMB", "0 0 1 0.08"), "");
     }
 }
 

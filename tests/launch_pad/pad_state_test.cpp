@@ -143,7 +143,7 @@ TEST(PadState, RestoredTowerRollsOn) {
     auto w = MakeWorld();
     Load(*w, PadScene{"", "", "  TOWER 1 0.5 0 0\n"});
     for (int i = 0; i < 49; ++i) w->Step(1.0);
-    EXPECT_EQ(SavedLine(*w, "TOWER"), "1 0.9900 0 0.0000");
+    EXPECT_EQ(SavedValuesDiffer(*w, "TOWER", "1 0.99 0 0"), "");
     w->Step(1.0);
     w->Step(1.0);
     EXPECT_EQ(SavedLine(*w, "TOWER"), "2 1.0000 0 0.0000");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -81,6 +82,16 @@ std::string SavedLine(vhost::HostWorld &w, const std::string &key) {
         if (inPad && line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
     }
     return "";
+}
+
+std::string SavedValuesDiffer(vhost::HostWorld &w, const std::string &key, const std::string &want) {
+    const std::string saved = SavedLine(w, key);
+    std::istringstream a(saved), b(want);
+    double x = 0, y = 0;
+    while (b >> y) {
+        if (!(a >> x) || std::fabs(x - y) > 1e-12) return key + " " + saved + ", not " + want;
+    }
+    return a >> x ? key + " " + saved + " holds more than " + want : std::string();
 }
 
 }  // namespace pad_test
