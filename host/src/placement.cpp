@@ -25,8 +25,7 @@ const Vessel::LandedPose &PoseOf(const Vessel &v) {
 
 }  // namespace
 
-void PlaceLanded(Vessel &v, double mjd) {
-    VesselState &s = v.state;
+void PlaceLanded(VesselState &s, const Vessel &v, double mjd) {
     double angle = BodyRotationAngle(mjd);
     const Vessel::LandedPose &pose = PoseOf(v);
     s.rpos = PlacePosition(s.longitude, s.latitude, kBodyRadius + pose.height, angle);
@@ -35,19 +34,25 @@ void PlaceLanded(Vessel &v, double mjd) {
     s.vrot = tmul(s.R, kBodyAngularVel);
 }
 
+void PlaceLanded(Vessel &v, double mjd) { PlaceLanded(v.state, v, mjd); }
+
+void PlaceOn(VesselState &child, const VesselState &parent, const Attachment &point) {
+    const AttachmentRecord &cp = point.otherPoint->rec;
+    Placement p = PlaceChild(parent.rpos, parent.rvel, parent.R, parent.vrot, point.rec.pos, point.rec.dir,
+                             point.rec.rot, cp.pos, cp.dir, cp.rot);
+    child.status = FlightStatus::Free;
+    child.rpos = p.rpos;
+    child.rvel = p.rvel;
+    child.R = p.R;
+    child.vrot = p.vrot;
+}
+
 void PlaceChildren(Vessel &v) {
     if (v.childCount == 0) return;
     for (const auto &a : v.attachments) {
         if (a->rec.toParent || !a->other || !a->otherPoint) continue;
         Vessel &c = *a->other;
-        const AttachmentRecord &cp = a->otherPoint->rec;
-        Placement p = PlaceChild(v.state.rpos, v.state.rvel, v.state.R, v.state.vrot, a->rec.pos, a->rec.dir,
-                                 a->rec.rot, cp.pos, cp.dir, cp.rot);
-        c.state.status = FlightStatus::Free;
-        c.state.rpos = p.rpos;
-        c.state.rvel = p.rvel;
-        c.state.R = p.R;
-        c.state.vrot = p.vrot;
+        PlaceOn(c.state, v.state, *a);
         PlaceChildren(c);
     }
 }
@@ -61,14 +66,18 @@ void PlaceAll(World &w) {
 }
 
 void SetLandedPlace(Vessel &v, double lng, double lat, double heading) {
+    SetLandedPlaceDeg(v, lng * DEG, lat * DEG, heading * DEG);
+}
+
+void SetLandedPlaceDeg(Vessel &v, double lngDeg, double latDeg, double headingDeg) {
     VesselState &s = v.state;
     s.status = FlightStatus::Landed;
-    s.longitude = lng;
-    s.latitude = lat;
-    s.heading = heading;
-    s.longitudeDeg = lng * DEG;
-    s.latitudeDeg = lat * DEG;
-    s.headingDeg = heading * DEG;
+    s.longitudeDeg = lngDeg;
+    s.latitudeDeg = latDeg;
+    s.headingDeg = headingDeg;
+    s.longitude = lngDeg * RAD;
+    s.latitude = latDeg * RAD;
+    s.heading = headingDeg * RAD;
 }
 
 }  // namespace vhost

@@ -141,10 +141,7 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
     VesselState &s = v.state;
     if (h.hasStatus && h.landed) {
-        SetLandedPlace(v, h.lngDeg * RAD, h.latDeg * RAD, h.headingDeg * RAD);
-        s.longitudeDeg = h.lngDeg;
-        s.latitudeDeg = h.latDeg;
-        s.headingDeg = h.headingDeg;
+        SetLandedPlaceDeg(v, h.lngDeg, h.latDeg, h.headingDeg);
         PlaceLanded(v, w.Mjd());
     } else {
         s.status = FlightStatus::Free;
@@ -173,8 +170,33 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
     for (int m : h.navmodes) v.navmodes |= 1u << m;
 }
 
-void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
-    const VesselState s = FiniteState(v);  // a save never holds nan or inf
+namespace {
+
+// The attitude angles (deg) a save writes: as last given while the attitude is unchanged.
+VECTOR3 SavedAngles(const VesselState &s) {
+    return SameMatrix(s.R, s.arotR) ? s.arotDeg : AnglesFromRotation(s.R) * DEG;
+}
+
+// The state a load rebuilds from the saved lines: a landed vessel from its saved place at the saved
+// date, a free one turned by its saved angles, an attached one placed on its parent as the parent is
+// rebuilt. It can differ from the state in flight in the last digits.
+VesselState ReloadedState(const World &w, const Vessel &v) {
+    VesselState s = FiniteState(v);  // a save never holds nan or inf
+    if (const Attachment *own = v.parentPoint()) {
+        PlaceOn(s, ReloadedState(w, *own->other), *own->otherPoint);
+    } else if (s.status == FlightStatus::Landed) {
+        PlaceLanded(s, v, w.Mjd());
+    } else {
+        s.R = RotationFromAngles(SavedAngles(s) * RAD);
+    }
+    return s;
+}
+
+}  // namespace
+
+void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out) {
+    // An attached vessel is saved where the load will place it, so the next save is the same.
+    const VesselState s = v.parentPoint() ? ReloadedState(w, v) : FiniteState(v);
     auto line = [&out](const std::string &key, const std::string &value) { out.text += "  " + key + " " + value + "\n"; };
     auto vec = [](const VECTOR3 &x) { return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z); };
     if (s.status == FlightStatus::Landed) {
@@ -185,8 +207,7 @@ void WriteHostLines(World &, const Vessel &v, ScenarioOut &out) {
         line("STATUS", "Orbiting Earth");
         line("RPOS", vec(s.rpos));
         line("RVEL", vec(s.rvel));
-        const bool same = SameMatrix(s.R, s.arotR);
-        line("AROT", vec(same ? s.arotDeg : AnglesFromRotation(s.R) * DEG));
+        line("AROT", vec(SavedAngles(s)));
         line("VROT", vec(s.vrot));
     }
     if (Attachment *pp = v.parentPoint())

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mesh_files.h"
+#include "placement.h"
 #include "vessel_access.h"
 
 using namespace vhost;
@@ -110,10 +111,18 @@ void VESSEL::ShiftCG(const VECTOR3 &shift) {
     for (auto &e : v->exhausts) e->rec.pos -= shift;
     for (auto &s : v->streams) s->rec.pos -= shift;
     v->camera.offset -= shift;
-    // In flight the vessel's reference moves with its centre of gravity. During its creation the
-    // position given or loaded from a scenario already is the centre of gravity's: a shift there only
-    // sets the geometry up, or every save and load would move the vessel by it.
-    if (v->state.status == FlightStatus::Free && !v->inSetup) v->state.rpos += mul(v->state.R, shift);
+    // An attached vessel sits where its point puts it on its parent's: with its points moved, it is
+    // placed again at once, in flight and during its creation alike. A free vessel's reference moves
+    // with its centre of gravity in flight; during its creation the position given or loaded from a
+    // scenario already is the centre of gravity's, so a shift there only sets the geometry up (or every
+    // save and load would move the vessel by it), and the children it carries follow its moved points.
+    if (Attachment *up = v->parentPoint(); up && up->other) {
+        PlaceChildren(*up->other);
+    } else if (v->state.status == FlightStatus::Free && !v->inSetup) {
+        v->state.rpos += mul(v->state.R, shift);
+    } else {
+        PlaceChildren(*v);
+    }
 }
 
 void VESSEL::SetCameraOffset(const VECTOR3 &co) {
