@@ -1,6 +1,5 @@
 // Scenario lines, and the restore that turns loaded state back into meshes and configuration.
 #include <cmath>
-#include <cstdio>
 
 #include "OrbiterSoundSDK40.h"
 #include "guidance.h"
@@ -9,7 +8,6 @@
 
 namespace {
 
-constexpr int kLineLength = 256;           // characters of one scenario value text
 constexpr int kKeyLength = 4;
 constexpr double kMinCutoffAltitude = 100000.0;  // m
 
@@ -27,24 +25,36 @@ const char *ValuesOf(const char *line) { return line + kKeyLength; }
 
 void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
-    char text[kLineLength];
-    std::snprintf(text, sizeof text, "%d", Number(state.fairingJettisoned));
-    oapiWriteScenario_string(scn, "FAIR", text);
-    std::snprintf(text, sizeof text, "%d", state.boosterGroupsSpent);
-    oapiWriteScenario_string(scn, "SRBS", text);
+    // Every value as it is, so a resumed flight goes on from exactly this state.
+    oapiWriteScenario_string(scn, "FAIR", ScenarioLine().Int(Number(state.fairingJettisoned)).Text());
+    oapiWriteScenario_string(scn, "SRBS", ScenarioLine().Int(state.boosterGroupsSpent).Text());
     if (kThreeStage) {
-        std::snprintf(text, sizeof text, "%d %0.4f %d %0.4f %0.4f", Number(state.spinState), state.spinPhase,
-                      Number(state.yoyoState), state.yoyoDeployment, state.spinRate);
-        oapiWriteScenario_string(scn, "ANMS", text);
+        oapiWriteScenario_string(scn, "ANMS",
+                                 ScenarioLine()
+                                     .Int(Number(state.spinState))
+                                     .Real(state.spinPhase, 4)
+                                     .Int(Number(state.yoyoState))
+                                     .Real(state.yoyoDeployment, 4)
+                                     .Real(state.spinRate, 4)
+                                     .Text());
     }
-    std::snprintf(text, sizeof text, "%d %d %d %d %d", Number(state.flightStage),
-                  Number(state.firstStageAutopilotOn), Number(state.ascentPhase),
-                  Number(state.upperStageAutopilotOn), Number(state.upperStageSequence));
-    oapiWriteScenario_string(scn, "SOST", text);
-    std::snprintf(text, sizeof text, "%0.4f %0.1f %0.1f %0.1f %0.2f %0.4f", state.targetInclination,
-                  state.perigeeAltitude, state.apogeeAltitude, state.cutoffAltitude, state.sequenceTimer,
-                  state.pitchCommand);
-    oapiWriteScenario_string(scn, "SOPR", text);
+    oapiWriteScenario_string(scn, "SOST",
+                             ScenarioLine()
+                                 .Int(Number(state.flightStage))
+                                 .Int(Number(state.firstStageAutopilotOn))
+                                 .Int(Number(state.ascentPhase))
+                                 .Int(Number(state.upperStageAutopilotOn))
+                                 .Int(Number(state.upperStageSequence))
+                                 .Text());
+    oapiWriteScenario_string(scn, "SOPR",
+                             ScenarioLine()
+                                 .Real(state.targetInclination, 4)
+                                 .Real(state.perigeeAltitude, 1)
+                                 .Real(state.apogeeAltitude, 1)
+                                 .Real(state.cutoffAltitude, 1)
+                                 .Real(state.sequenceTimer, 2)
+                                 .Real(state.pitchCommand, 4)
+                                 .Text());
 }
 
 void LaunchVehicle::clbkLoadStateEx(FILEHANDLE scn, void *status) {
@@ -102,6 +112,9 @@ void LaunchVehicle::clbkPostCreation() {
         DelMesh(3, false);
         DelMesh(0, false);
         ConfigureThirdStage();
+        // The spin table's last turn is what sheds the second stage; a third stage whose table still
+        // turns would shed it, and move its centre of gravity, a second time.
+        if (state.spinState == SPINNING_UP || state.spinState == SPINNING) state.spinState = SPIN_SEPARATED;
     }
     UpdateEmptyMass();
     // The rate cap is not saved but follows from the ascent phase: a flight past its roll programme

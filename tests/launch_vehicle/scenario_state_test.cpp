@@ -42,13 +42,22 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
         SCOPED_TRACE(b.module);
         VehicleWorld w(b);
         const std::string text = w.world.ScenarioText();
-        const std::vector<std::string> lines = ModuleLines(text, "LV");
-        const std::string incl = Fmt("%0.4f", 28.5 * 0.017453292519943295);
+        std::vector<std::string> lines = ModuleLines(text, "LV");
+        // The inclination is the launch latitude, 28.5 deg, as the host works it out from the
+        // vehicle's position: saved with every digit it holds.
+        ASSERT_FALSE(lines.empty());
+        const double incl = w.State().state.targetInclination;
+        EXPECT_NEAR(incl, 28.5 * 0.017453292519943295, 1e-12);
+        double written = 0;
+        ASSERT_EQ(std::sscanf(lines.back().c_str(), "SOPR %lf", &written), 1) << lines.back();
+        EXPECT_EQ(written, incl) << lines.back();
+        lines.back().replace(5, lines.back().find(' ', 5) - 5, "INCL");
         const std::string cutoff = Fmt("%0.1f", b.cutoffFactor * 200000);
         std::vector<std::string> want = {"FAIR 0", "SRBS 0"};
         if (ThreeStage(b)) want.push_back("ANMS 0 0.0000 0 0.0000 0.0000");
         want.push_back("SOST 0 0 0 0 0");
-        want.push_back("SOPR " + incl + " 200000.0 200000.0 " + cutoff + " 0.00 1.5708");
+        // The pitch command, pi/2, with the digits that read back exactly.
+        want.push_back("SOPR INCL 200000.0 200000.0 " + cutoff + " 0.00 1.5707963267948966");
         EXPECT_EQ(lines, want);
         // After the host's own lines.
         const size_t block = text.find("LV:");
@@ -63,8 +72,8 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
     w.Set(f);
     EXPECT_EQ(ModuleLines(w.world.ScenarioText(), "LV"),
               (std::vector<std::string>{"FAIR 0", "SRBS 0", "ANMS 0 0.0000 0 0.0000 0.0000", "SOST 0 0 0 0 0",
-                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5708"}));
-    // Values far beyond the fields' usual range still fit the 256-character text (cut, not overrun).
+                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5707963267948966"}));
+    // Values far beyond the fields' usual range still fit the 256-character text.
     f.state.perigeeAltitude = 1e300;
     f.state.spinPhase = -1e300;
     w.Set(f);
@@ -370,6 +379,24 @@ TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
                     EXPECT_EQ(saves[0], saves[1]);
                 }
             }
+        }
+    }
+}
+
+// Only the spin table's last turn sheds the second stage. A saved third stage whose table still turns
+// (a hand-made or damaged file) comes back with its table done, and turning on sheds nothing: no second
+// spent stage, no second shift of the centre of gravity.
+TEST(ScenarioRestore, ThirdStageWithATurningTableShedsNoSecondStage) {
+    for (const BuildRow &b : kBuilds) {
+        if (!ThreeStage(b)) continue;
+        for (const char *anms : {"ANMS 1 0.5 0 0 0.1", "ANMS 2 0.999 0 0 0.25"}) {
+            SCOPED_TRACE(std::string(b.module) + " " + anms);
+            VehicleWorld w(b, VehicleScenario(Cls(b), {"FAIR 1", "SRBS 3", anms, "SOST 2 0 6 0 2"}));
+            ASSERT_EQ(w.State().state.flightStage, THIRD_STAGE);
+            const size_t log = w.LogSize();
+            for (int i = 0; i < 20; ++i) w.world.Step(0.1);
+            EXPECT_EQ(w.CreatedSince(log), std::vector<std::string>{});
+            EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "ANMS").substr(0, 2), "3 ");
         }
     }
 }
