@@ -146,9 +146,8 @@ struct Straight {
 
 Straight FlyStraight(const BuildCase &b) {
     Straight s;
-    // A target inclination that the saved line holds exactly (the launch latitude it would default to
-    // is saved rounded to 0.0001 rad, and guidance near a due-east launch is sensitive to it).
-    Flight f(LaunchScenario(b.module, "  SOPR 0.5000 200000 200000 186000 0 1.5708\n"), 0);
+    // The default target: the launch latitude, which the restore must not move either.
+    Flight f(LaunchScenario(b.module, ""), 0);
     if (!f.Loaded()) return s;
     // Saves at fixed times, and after the events that change the vehicle, by frame.
     std::map<int, std::pair<std::string, bool>> plan = {
@@ -246,13 +245,20 @@ TEST_P(Resume, EverySaveLoadsAsTakenAndResumesToTheSameEnd) {
         const Outcome o = FlyOn(f, s.script);
         ASSERT_TRUE(o.ended);
         if (c.frame < s.cutoffFrame) {
-            // Saved before the cut-off: the same orbit. Before the throttle-up the saved countdown clock
-            // (to 0.01 s) may cross its threshold one frame from where the clock run straight through
-            // does, which alone moves the apoapsis by up to 2 km.
+            // Saved before the cut-off: the same orbit.
             ASSERT_TRUE(o.cutOff);
-            EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, c.name == "60 s" ? 2500 : 1500);
+            EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 1500);
             EXPECT_NEAR(o.orbit.periapsis, s.outcome.orbit.periapsis, 200);
             EXPECT_NEAR(o.orbit.inclination, s.outcome.orbit.inclination, 0.01);
+            if (c.frame >= 2000) {
+                // Past the countdown clock's throttle schedule, which also depends on whether the
+                // flight began on the pad (not part of a save), the save holds every value the flight
+                // goes on from, to the last digit: the very same orbit. A target inclination or timer
+                // saved rounded to four places misses by metres and 5e-4 deg.
+                EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 0.1);
+                EXPECT_NEAR(o.orbit.periapsis, s.outcome.orbit.periapsis, 0.1);
+                EXPECT_NEAR(o.orbit.inclination, s.outcome.orbit.inclination, 1e-6);
+            }
         }
         if (b.threeStage && c.frame >= s.cutoffFrame) {
             // Saved after the cut-off: the third stage spun, burnt out and despun as in the
@@ -265,6 +271,40 @@ TEST_P(Resume, EverySaveLoadsAsTakenAndResumesToTheSameEnd) {
             EXPECT_LT(length(a.rvel - e.rvel), 0.01);
             EXPECT_NEAR(a.vrot.z, e.vrot.z, 1e-4);
         }
+    }
+}
+
+// The point of a vessel with this id, relative to the body, in global axes.
+VECTOR3 PointOf(vhost::HostWorld &world, const char *vessel, const char *id) {
+    for (const vhost::AttachmentRecord &a : world.View(vessel).attachments) {
+        if (a.id != id) continue;
+        VECTOR3 rel;
+        world.Interface(vessel)->Local2Rel(a.pos, rel);
+        return rel;
+    }
+    ADD_FAILURE() << vessel << " has no point " << id;
+    return _V(0, 0, 0);
+}
+
+// A third stage standing on the pad, its spin table done: a few frames on, saved, loaded again. The
+// restore moves its centre of gravity; it stays on the pad's point all the same, and is saved where the
+// next load puts it.
+TEST(ResumeOnThePad, AnAttachedThirdStageStaysOnItsPoint) {
+    for (const char *module : {"vireo9_s37", "vireo3_s48"}) {
+        SCOPED_TRACE(module);
+        std::string text = LaunchScenario(module, "  FAIR 1\n  SRBS 3\n  ANMS 3 0 3 1 0.25\n  SOST 2 0 6 0 2\n");
+        std::vector<std::string> saves;
+        for (int round = 0; round < 3; ++round) {
+            Flight f(text, 0);
+            ASSERT_TRUE(f.Loaded());
+            for (int i = 0; round == 0 && i < 7; ++i) f.World().Step(0.3);
+            EXPECT_LT(length(PointOf(f.World(), "LV", "LP") - PointOf(f.World(), "Bastion", "PDA")), 1e-6)
+                << "round " << round;
+            text = f.World().ScenarioText();
+            saves.push_back(text);
+        }
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[1]);
     }
 }
 
