@@ -1,0 +1,18 @@
+# Writes a compile database with only the first command of each file of another one.
+#   cmake -DIN=<compile_commands.json> -DOUT=<compile_commands.json> -P unique-compile-commands.cmake
+cmake_minimum_required(VERSION 3.20)
+file(READ ${IN} all)
+string(JSON count LENGTH "${all}")
+math(EXPR last "${count} - 1")
+set(seen "")
+set(entries "")
+foreach(i RANGE ${last})
+    string(JSON entry GET "${all}" ${i})
+    string(JSON source GET "${entry}" file)
+    if(NOT source IN_LIST seen)
+        list(APPEND seen "${source}")
+        string(APPEND entries ",\n${entry}")
+    endif()
+endforeach()
+string(SUBSTRING "${entries}" 2 -1 entries)
+file(WRITE ${OUT} "[\n${entries}\n]\n")
