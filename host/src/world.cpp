@@ -127,6 +127,7 @@ OBJHANDLE World::HandleOf(const Vessel *v) {
 }
 
 void World::Log(const std::string &kind, const Vessel *v, const std::string &text) {
+    if (closing) return;
     Event e;
     e.time = simTime;
     e.kind = kind;

@@ -226,6 +226,7 @@ public:
     int callbackDepth = 0;      // > 0 while a frame or a module callback runs
     bool inFrame = false;
     bool deleting = false;      // deferred deletions are running
+    bool closing = false;       // the world is being torn down: its log is never read again
     unsigned long deletionRequests = 0;  // counts requests, so a deletion run sees those made meanwhile
     size_t dyingCount = 0;      // vessels whose deletion was requested and has not run yet
     std::string description;    // of the loaded scenario, written back on save
