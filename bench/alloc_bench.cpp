@@ -82,7 +82,9 @@ std::string WriteScenario(const std::string &build) {
     out << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\n"
            "BEGIN_FOCUS\n  Ship LV\nEND_FOCUS\n\nBEGIN_SHIPS\n"
            "Bastion:bastion\n  STATUS Landed Earth\n  POS -80.604 28.6083\n  HEADING 0\nEND\n"
-           "LV:" << build << "\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+           "LV:"
+        << build
+        << "\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
            "  ATTACHED 0:0,Bastion\n  SOST 0 1 0 0 0\nEND\nEND_SHIPS\n";
     if (!out) throw std::runtime_error("cannot write " + path);
     return path;

@@ -53,15 +53,15 @@ std::vector<ThrusterSpec> FirstStageThrusters() {
     }
     for (int i = 0; i < 8; ++i) {  // spin rockets, idle
         const double a = i * PI / 4;
-        t.push_back({_V(std::cos(a), std::sin(a), 2.5), _V(-std::sin(a), std::cos(a), 0), 0.0, 100000, 0.0, 0.0,
-                     2});
+        t.push_back(
+            {_V(std::cos(a), std::sin(a), 2.5), _V(-std::sin(a), std::cos(a), 0), 0.0, 100000, 0.0, 0.0, 2});
     }
     return t;
 }
 
 constexpr int kTanks = 7;
-constexpr double kEmptyMass = 20000;  // kg
-const VECTOR3 kPmi = _V(60, 60, 1.9);  // m^2
+constexpr double kEmptyMass = 20000;           // kg
+const VECTOR3 kPmi = _V(60, 60, 1.9);          // m^2
 constexpr double kReferencePressure = 101325;  // Pa
 
 struct Start {
@@ -169,8 +169,8 @@ void AddHostVessel(vhost::HostWorld &world, int i, const std::vector<ThrusterSpe
     PROPELLANT_HANDLE tanks[kTanks];
     for (auto &t : tanks) t = v->CreatePropellantResource(kTankMass);
     for (const ThrusterSpec &t : specs) {
-        THRUSTER_HANDLE th = v->CreateThruster(t.pos, t.dir, t.max0, tanks[t.tank], t.ispVac,
-                                               t.ispRef, t.ispRef > 0 ? kReferencePressure : 0.0);
+        THRUSTER_HANDLE th = v->CreateThruster(t.pos, t.dir, t.max0, tanks[t.tank], t.ispVac, t.ispRef,
+                                               t.ispRef > 0 ? kReferencePressure : 0.0);
         v->SetThrusterLevel(th, t.level);
     }
 }
@@ -184,7 +184,9 @@ MinimalVessel MinimalOf(int i, const std::vector<ThrusterSpec> &specs) {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Each iteration: a round of frames of the host with kVessels such vessels, then the same number of
 // steps of the minimal loop over as many vessels. Counters: ns per vessel-step of each, and their

@@ -40,8 +40,8 @@ VESSELSTATUS Orbit(int i) {
 // A scenario of n plain vessels in orbit, classes in turn; a file of its own, gone with the object.
 class PlainScenario {
 public:
-    explicit PlainScenario(int n) : path_("/tmp/scale_bench_" + std::to_string(getpid()) + "_" +
-                                          std::to_string(n) + ".scn") {
+    explicit PlainScenario(int n)
+        : path_("/tmp/scale_bench_" + std::to_string(getpid()) + "_" + std::to_string(n) + ".scn") {
         std::ofstream out(path_);
         out << "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_SHIPS\n";
         for (int i = 0; i < n; ++i) {

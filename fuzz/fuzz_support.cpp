@@ -1,16 +1,16 @@
 #include "fuzz_support.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fuzz {
 
 const std::string &HostRoot() {
-    static const std::string root = std::getenv("VIREO_FUZZ_ROOT") ? std::getenv("VIREO_FUZZ_ROOT")
-                                                                    : VIREO_HOST_ROOT;
+    static const std::string root =
+        std::getenv("VIREO_FUZZ_ROOT") ? std::getenv("VIREO_FUZZ_ROOT") : VIREO_HOST_ROOT;
     return root;
 }
 

@@ -23,7 +23,10 @@ int Pick(char choice) {
     case 'K': return 1;
     case 'M': return 2;
     case 'L': return 3;
-    case '1': case '2': case '3': case '4': return 4 + (choice - '1');
+    case '1':
+    case '2':
+    case '3':
+    case '4': return 4 + (choice - '1');
     default: return static_cast<unsigned char>(choice) % 8;
     }
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const DWORD kKeys[] = {OAPI_KEY_V, OAPI_KEY_G, OAPI_KEY_J, OAPI_KEY_N, OAPI_KEY_J, OAPI_KEY_B, OAPI_KEY_K,
-                       OAPI_KEY_SUBTRACT};
+const DWORD kKeys[] = {OAPI_KEY_V, OAPI_KEY_G, OAPI_KEY_J, OAPI_KEY_N,
+                       OAPI_KEY_J, OAPI_KEY_B, OAPI_KEY_K, OAPI_KEY_SUBTRACT};
 
 }  // namespace
 

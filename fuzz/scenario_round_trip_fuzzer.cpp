@@ -94,10 +94,13 @@ bool SameButRaisedInclination(const std::string &a, const std::string &b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string first, second, third, error;
     const uint64_t keys = Hash(data, size);
-    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), keys, true, first, error)) return 0;
-    if (!SavedText(first, 0, false, second, error)) Fail("a saved scenario does not load", first, "loader: " + error);
+    if (!SavedText(std::string(reinterpret_cast<const char *>(data), size), keys, true, first, error))
+        return 0;
+    if (!SavedText(first, 0, false, second, error))
+        Fail("a saved scenario does not load", first, "loader: " + error);
     if (!SameButRaisedInclination(first, second)) Fail("a value changed in the first round", first, second);
-    if (!SavedText(second, 0, false, third, error)) Fail("a saved scenario does not load", second, "loader: " + error);
+    if (!SavedText(second, 0, false, third, error))
+        Fail("a saved scenario does not load", second, "loader: " + error);
     if (second != third) Fail("a value changed in a second round", second, third);
     return 0;
 }

@@ -18,11 +18,11 @@ public:
     enum Motion { UMBILICAL_A = 0, TOWER_A = 1, UMBILICAL_B = 2, TOWER_B = 3, MOTION_COUNT = 4 };
     static constexpr int FLOODLIGHT_COUNT = 4;
 
-    void clbkSetClassCaps(FILEHANDLE cfg) override;                   // bastion_setup.cpp
-    void clbkSaveState(FILEHANDLE scn) override;                      // bastion_state.cpp
-    void clbkLoadStateEx(FILEHANDLE scn, void *status) override;      // bastion_state.cpp
-    void clbkPostCreation() override;                                 // bastion_state.cpp
-    void clbkPreStep(double simt, double simdt, double mjd) override;  // bastion_sequencer.cpp
+    void clbkSetClassCaps(FILEHANDLE cfg) override;                           // bastion_setup.cpp
+    void clbkSaveState(FILEHANDLE scn) override;                              // bastion_state.cpp
+    void clbkLoadStateEx(FILEHANDLE scn, void *status) override;              // bastion_state.cpp
+    void clbkPostCreation() override;                                         // bastion_state.cpp
+    void clbkPreStep(double simt, double simdt, double mjd) override;         // bastion_sequencer.cpp
     int clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) override;  // bastion_keys.cpp
 
     // Creates this vessel's four animations on the module-wide components (bastion_setup.cpp).
@@ -44,13 +44,13 @@ private:
     ATTACHMENTHANDLE attachmentA;    // child attachment point "PDA" of position A
     ATTACHMENTHANDLE attachmentB;    // child attachment point "PDB" of position B
     // Per Motion: the arms and towers of positions A and B.
-    UINT animations[MOTION_COUNT];  // animation ids
+    UINT animations[MOTION_COUNT];   // animation ids
     double positions[MOTION_COUNT];  // 0..1, animation states: an arm 0 at the vehicle, 1 swung away; a tower
                                      // 0 in place, 1 moved back 110 m along -z
     int statuses[MOTION_COUNT];      // MoveStatus values
     double launchTimer;              // s, accumulated running time of the launch timer
-    int lightsOff;           // 1: floodlights forced off (key K)
-    int ventOff;             // 1: venting switched off (key V)
-    int launchTimerRunning;  // 1: launchTimer counts
+    int lightsOff;                   // 1: floodlights forced off (key K)
+    int ventOff;                     // 1: venting switched off (key V)
+    int launchTimerRunning;          // 1: launchTimer counts
     LightEmitter *floodlights[FLOODLIGHT_COUNT];  // 1 and 2 of position B, then 3 and 4 of position A
 };

@@ -29,31 +29,17 @@ int bastion::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     // A key sent without a key-state buffer counts as pressed without Shift.
     if (kstate && KEYMOD_SHIFT(kstate)) {
         switch (key) {
-        case OAPI_KEY_G:
-            Toggle(statuses[TOWER_B]);
-            return 1;
-        case OAPI_KEY_B:
-            Toggle(statuses[UMBILICAL_B]);
-            return 1;
-        default:
-            return 0;
+        case OAPI_KEY_G: Toggle(statuses[TOWER_B]); return 1;
+        case OAPI_KEY_B: Toggle(statuses[UMBILICAL_B]); return 1;
+        default: return 0;
         }
     }
 
     switch (key) {
-    case OAPI_KEY_G:
-        Toggle(statuses[TOWER_A]);
-        return 1;
-    case OAPI_KEY_B:
-        Toggle(statuses[UMBILICAL_A]);
-        return 1;
-    case OAPI_KEY_K:
-        Flip(lightsOff);
-        return 1;
-    case OAPI_KEY_V:
-        Flip(ventOff);
-        return 1;
-    default:
-        return 0;
+    case OAPI_KEY_G: Toggle(statuses[TOWER_A]); return 1;
+    case OAPI_KEY_B: Toggle(statuses[UMBILICAL_A]); return 1;
+    case OAPI_KEY_K: Flip(lightsOff); return 1;
+    case OAPI_KEY_V: Flip(ventOff); return 1;
+    default: return 0;
     }
 }

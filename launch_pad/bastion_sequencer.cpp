@@ -101,9 +101,7 @@ void bastion::MoveArmsAndTowers(double dt) {
         int &status = statuses[i];
         double &pos = positions[i];
         switch (status) {
-        case CLOSED:
-            pos = 0;
-            break;
+        case CLOSED: pos = 0; break;
         case OPENING:
             pos += kMotionRates[i] * dt;
             if (pos > 1) {
@@ -111,9 +109,7 @@ void bastion::MoveArmsAndTowers(double dt) {
                 status = OPEN;
             }
             break;
-        case OPEN:
-            pos = 1;
-            break;
+        case OPEN: pos = 1; break;
         case CLOSING:
             pos -= kMotionRates[i] * dt;
             if (pos < 0) {

@@ -11,12 +11,9 @@ const VECTOR3 MssMeshOffset = _V(kPositionAOffsetX, 0, 0);
 
 // Point 4 sits high on the structure and is soft; only points 1 to 3 grip along the pad's length.
 const TOUCHDOWNVTX PadTouchdownPoints[7] = {
-    {_V(0, -1.5, 100), 1000000, 100000, 2, 2},
-    {_V(-86.6, -1.5, -50), 1000000, 100000, 2, 2},
-    {_V(86.6, -1.5, -50), 1000000, 100000, 2, 2},
-    {_V(0, 50, 0), 100000, 1000000, 2, 0},
-    {_V(0, -1.5, -100), 1000000, 100000, 2, 0},
-    {_V(-86.6, -1.5, 50), 1000000, 100000, 2, 0},
+    {_V(0, -1.5, 100), 1000000, 100000, 2, 2},    {_V(-86.6, -1.5, -50), 1000000, 100000, 2, 2},
+    {_V(86.6, -1.5, -50), 1000000, 100000, 2, 2}, {_V(0, 50, 0), 100000, 1000000, 2, 0},
+    {_V(0, -1.5, -100), 1000000, 100000, 2, 0},   {_V(-86.6, -1.5, 50), 1000000, 100000, 2, 0},
     {_V(86.6, -1.5, 50), 1000000, 100000, 2, 0},
 };
 
@@ -58,8 +55,8 @@ UINT GroupCount(const UINT (&)[N]) {
 
 // Stream values that differ with a graphics client loaded.
 struct StreamLook {
-    double size;      // m
-    double speed;     // m/s
+    double size;   // m
+    double speed;  // m/s
     double spread;
     double lifetime;  // s
     double slowdown;
@@ -181,9 +178,9 @@ void bastion::clbkSetClassCaps(FILEHANDLE /*cfg*/) {
 
     for (int i = 0; i < FLOODLIGHT_COUNT; ++i) {
         const Floodlight &f = kFloodlights[i];
-        floodlights[i] = AddSpotLight(f.pos, f.dir, kFloodlightRange, f.attenuation, 0, f.attenuation,
-                                      kFloodlightUmbra, kFloodlightPenumbra, kFloodlightColour,
-                                      kFloodlightColour, kNoAmbient);
+        floodlights[i] =
+            AddSpotLight(f.pos, f.dir, kFloodlightRange, f.attenuation, 0, f.attenuation, kFloodlightUmbra,
+                         kFloodlightPenumbra, kFloodlightColour, kFloodlightColour, kNoAmbient);
         floodlights[i]->Activate(false);
     }
 
@@ -193,22 +190,22 @@ void bastion::clbkSetClassCaps(FILEHANDLE /*cfg*/) {
 
 void bastion::DefineAnimations() {
     if (!armAComponent) {
-        armAComponent = new MGROUP_ROTATE(kMssMeshA, armAGroups, GroupCount(armAGroups), kArmPivot, kArmAxis,
-                                          kArmAngle);
+        armAComponent =
+            new MGROUP_ROTATE(kMssMeshA, armAGroups, GroupCount(armAGroups), kArmPivot, kArmAxis, kArmAngle);
     }
     if (!towerAComponent) {
         FillGroupRun(towerAGroups, 12);
-        towerAComponent = new MGROUP_TRANSLATE(kMssMeshA, towerAGroups, GroupCount(towerAGroups),
-                                               _V(0, 0, -kTowerTravel));
+        towerAComponent =
+            new MGROUP_TRANSLATE(kMssMeshA, towerAGroups, GroupCount(towerAGroups), _V(0, 0, -kTowerTravel));
     }
     if (!armBComponent) {
-        armBComponent = new MGROUP_ROTATE(kMssMeshB, armBGroups, GroupCount(armBGroups), kArmPivot, kArmAxis,
-                                          kArmAngle);
+        armBComponent =
+            new MGROUP_ROTATE(kMssMeshB, armBGroups, GroupCount(armBGroups), kArmPivot, kArmAxis, kArmAngle);
     }
     if (!towerBComponent) {
         FillGroupRun(towerBGroups, 13);
-        towerBComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBGroups, GroupCount(towerBGroups),
-                                               _V(0, 0, -kTowerTravel));
+        towerBComponent =
+            new MGROUP_TRANSLATE(kMssMeshB, towerBGroups, GroupCount(towerBGroups), _V(0, 0, -kTowerTravel));
     }
     if (!towerBRoofComponent) {
         towerBRoofComponent = new MGROUP_TRANSLATE(kMssMeshB, towerBRoofGroups, GroupCount(towerBRoofGroups),

@@ -7,6 +7,8 @@
 
 enum class UpperStageKind { NONE, STAR48B, STAR37FM };
 
+// The tables below keep their hand-aligned columns.
+// clang-format off
 enum class Build {
     vireo9_s48, vireo9_s37, vireo9h_s48, vireo9h_s37, vireo9_two, vireo9h_two,
     vireo4_s48, vireo4_s37, vireo3_s37, vireo3_s48, vireo3_two, vireo4_two,
@@ -236,6 +238,7 @@ constexpr int MostMotorSpinGroups() {
 }
 
 }  // namespace build_table
+// clang-format on
 
 // The record of this module's build, defined by the module's build_record.cpp, and short names for
 // the parts of it that the code reads most.

@@ -8,8 +8,8 @@
 
 namespace guidance {
 
-constexpr double kBodyRadius = 6371010.0;         // m, reference body of the guidance
-constexpr double kMu = 398600439968871.2;         // m^3/s^2, its gravitational parameter
+constexpr double kBodyRadius = 6371010.0;  // m, reference body of the guidance
+constexpr double kMu = 398600439968871.2;  // m^3/s^2, its gravitational parameter
 // rad/s, the attitude laws' cap on the pitch and yaw rate once the roll programme is over
 constexpr double kRateCapAfterRoll = 2 * RAD;
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double kMinOrbitAltitudeKm = 160;              // km, lowest perigee or apogee a box takes
-constexpr double kPayloadReleaseSpeed = 0.3;             // m/s
+constexpr double kMinOrbitAltitudeKm = 160;   // km, lowest perigee or apogee a box takes
+constexpr double kPayloadReleaseSpeed = 0.3;  // m/s
 
 // The vessel that has the focus when the user confirms a box: the text goes to it, not necessarily
 // to the vehicle that opened the box.

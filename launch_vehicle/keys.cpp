@@ -46,9 +46,7 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
             ReleasePayload();
         }
         return 1;
-    case OAPI_KEY_K:
-        OpenBox("Enter Apogee Alt.> 160 (km)", ApogeeInputClbk);
-        return 1;
+    case OAPI_KEY_K: OpenBox("Enter Apogee Alt.> 160 (km)", ApogeeInputClbk); return 1;
     case OAPI_KEY_L:
         ClearKeyState(kstate, OAPI_KEY_L);
         OpenBox("Enter Equ.Inc\xB0(+North : -South)", InclinationInputClbk);
@@ -67,15 +65,12 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     case OAPI_KEY_N:
         if (state.flightStage == FIRST_STAGE) JettisonFirstStage();
         return 1;
-    case OAPI_KEY_M:
-        OpenBox("Enter Perigee Alt.> 160 (km)", PerigeeInputClbk);
-        return 1;
+    case OAPI_KEY_M: OpenBox("Enter Perigee Alt.> 160 (km)", PerigeeInputClbk); return 1;
     case OAPI_KEY_SUBTRACT:
         if (!kThreeStage) return 0;
         ClearKeyState(kstate, OAPI_KEY_SUBTRACT);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr double kCoreMass = 5680.0;         // kg, the spent core's own empty mass
-constexpr double kSecondStageMass = 900.0;   // kg, the spent second stage's own empty mass
-constexpr int kPayloadNameLimit = 30;        // characters handed to the host for a payload name
+constexpr double kCoreMass = 5680.0;        // kg, the spent core's own empty mass
+constexpr double kSecondStageMass = 900.0;  // kg, the spent second stage's own empty mass
+constexpr int kPayloadNameLimit = 30;       // characters handed to the host for a payload name
 
 }  // namespace
 

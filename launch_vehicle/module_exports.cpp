@@ -9,7 +9,7 @@ DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
 
 DLLCLBK void ovcExit(VESSEL *vessel) {
     if (!vessel) return;
-    // The host's vessel classes have no virtual destructor: destroy through the vehicle's own type.
+        // The host's vessel classes have no virtual destructor: destroy through the vehicle's own type.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
     delete static_cast<LaunchVehicle *>(vessel);

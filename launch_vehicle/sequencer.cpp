@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr double kHighQThreshold = 30000.0;  // Pa, the high-q stream starts above this
-constexpr double kHighQSpan = 3000.0;        // Pa, above the threshold to full level
+constexpr double kHighQThreshold = 30000.0;     // Pa, the high-q stream starts above this
+constexpr double kHighQSpan = 3000.0;           // Pa, above the threshold to full level
 constexpr double kBoosterIgnitionLevel = 0.95;  // main level above which the ground-lit boosters light
 
 }  // namespace

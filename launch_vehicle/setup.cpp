@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr double kCoreTankMass = 96120.0;        // kg
-constexpr double kReferencePressure = 101400.0;  // Pa
-constexpr double kCoreThrust = 1055000.0;        // N
-constexpr double kCoreIsp[2] = {2965.0, 2695.0};  // m/s, vacuum and reference pressure
+constexpr double kCoreTankMass = 96120.0;              // kg
+constexpr double kReferencePressure = 101400.0;        // Pa
+constexpr double kCoreThrust = 1055000.0;              // N
+constexpr double kCoreIsp[2] = {2965.0, 2695.0};       // m/s, vacuum and reference pressure
 constexpr double kFirstStageAttitudeThrust = 10000.0;  // N
-constexpr double kSmallFairingMass = 880.0;     // kg
-constexpr double kLargeFairingMass = 980.0;     // kg
-constexpr double kUpperDryMassTerm = 6580.0;    // kg, provisional empty mass besides fairing and boosters
+constexpr double kSmallFairingMass = 880.0;            // kg
+constexpr double kLargeFairingMass = 980.0;            // kg
+constexpr double kUpperDryMassTerm = 6580.0;  // kg, provisional empty mass besides fairing and boosters
 
 struct Placement {
     double pos[3];  // m
@@ -29,10 +29,10 @@ constexpr Placement kFirstStageAttitude[12] = {
 };
 
 constexpr Placement kSpinRockets[8] = {
-    {{-0.663, -0.18, 2.928}, {0, 1, 0}},  {{-0.663, -0.18, 3.006}, {0, 1, 0}},
-    {{0.663, 0.18, 2.928}, {0, -1, 0}},   {{0.663, 0.18, 3.006}, {0, -1, 0}},
-    {{-0.18, 0.663, 2.928}, {1, 0, 0}},   {{-0.18, 0.663, 3.006}, {1, 0, 0}},
-    {{0.18, -0.663, 2.928}, {-1, 0, 0}},  {{0.18, -0.663, 3.006}, {-1, 0, 0}},
+    {{-0.663, -0.18, 2.928}, {0, 1, 0}}, {{-0.663, -0.18, 3.006}, {0, 1, 0}},
+    {{0.663, 0.18, 2.928}, {0, -1, 0}},  {{0.663, 0.18, 3.006}, {0, -1, 0}},
+    {{-0.18, 0.663, 2.928}, {1, 0, 0}},  {{-0.18, 0.663, 3.006}, {1, 0, 0}},
+    {{0.18, -0.663, 2.928}, {-1, 0, 0}}, {{0.18, -0.663, 3.006}, {-1, 0, 0}},
 };
 
 // First-stage groups in creation order: field, type and the two members (firstStageAttitudeThrusters).
@@ -57,9 +57,8 @@ VECTOR3 Vec(const double (&a)[3]) { return _V(a[0], a[1], a[2]); }
 MATRIX3 AxisRotationMatrix(const VECTOR3 &axis, double angle) {
     const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
     const double x = axis.x, y = axis.y, z = axis.z;
-    return _M(c + x * x * t, x * y * t - z * s, x * z * t + y * s,
-              x * y * t + z * s, c + y * y * t, y * z * t - x * s,
-              x * z * t - y * s, y * z * t + x * s, c + z * z * t);
+    return _M(c + x * x * t, x * y * t - z * s, x * z * t + y * s, x * y * t + z * s, c + y * y * t,
+              y * z * t - x * s, x * z * t - y * s, y * z * t + x * s, c + z * z * t);
 }
 
 double NineBoosterAzimuth(int k) {
@@ -181,8 +180,8 @@ void LaunchVehicle::CreateThrusters() {
                                                      kCoreIsp[0], kCoreIsp[1], kReferencePressure);
     for (int e = 0; e < kBoosterGroupCount; ++e) {
         // Element 0 is group 3 and reads the last thrust value; with one group it reads the only one.
-        const double thrust = kNineBoosters ? kConfig.boosterThrust[kBoosterGroupCount - 1 - e] :
-                                              kConfig.boosterThrust[0];
+        const double thrust =
+            kNineBoosters ? kConfig.boosterThrust[kBoosterGroupCount - 1 - e] : kConfig.boosterThrust[0];
         setup.boosterThrusters[e] =
             CreateThruster(_V(0, 0, -20), _V(0, 0, 1), thrust, setup.boosterTanks[e], kConfig.boosterIsp[0],
                            kConfig.boosterIsp[1], kReferencePressure);

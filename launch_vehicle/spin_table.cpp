@@ -11,7 +11,8 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kSpinRateLimit = 0.25;       // rev/s, table rate once spun up
 constexpr double kSpinAcceleration = 0.0625;  // rev/s^2, while spinning up
 constexpr double kYoyoDeploymentRate = 0.25;  // 1/s, deployment animation: 4 s in all
-constexpr double kYoyoDespinFraction = 0.22;  // 1/s, share of pi/2 rad/s taken off the roll rate while deploying
+constexpr double kYoyoDespinFraction =
+    0.22;  // 1/s, share of pi/2 rad/s taken off the roll rate while deploying
 constexpr UINT kMaxAdaptorGroups = 10;
 
 // Group lists of the animation components; the host keeps pointers to them, so they live as long as

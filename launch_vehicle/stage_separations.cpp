@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int kSeparationWave = 2;         // wave slot loaded at post-creation
+constexpr int kSeparationWave = 2;  // wave slot loaded at post-creation
 constexpr int kSeparationVolume = 200;
-constexpr int kFairingFrequency = 30000;   // Hz
-constexpr int kStageFrequency = 25000;     // Hz
+constexpr int kFairingFrequency = 30000;                  // Hz
+constexpr int kStageFrequency = 25000;                    // Hz
 constexpr double kThirdStageSpinUp = 1.5707963267948966;  // rad/s, added about z: 0.25 rev/s
 constexpr double kYoyoPush = 8.0;                         // m/s per rad/s, sideways, by roll rate
 

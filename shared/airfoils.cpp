@@ -10,8 +10,8 @@ constexpr double kAspectRatio = 0.16;
 constexpr double kEfficiency = 0.2;
 
 // Lift coefficient from -180 to +180 degrees in 22.5 degree steps.
-constexpr double kLiftTable[17] = {0,    0.1, 0.2,  0.1,  0,   -0.1, -0.2, -0.1, 0,
-                                   0.1,  0.2, 0.1,  0,    -0.1, -0.2, -0.1, 0};
+constexpr double kLiftTable[17] = {0,   0.1, 0.2, 0.1, 0,    -0.1, -0.2, -0.1, 0,
+                                   0.1, 0.2, 0.1, 0,   -0.1, -0.2, -0.1, 0};
 
 struct TableStep {
     double step;

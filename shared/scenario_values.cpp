@@ -1,18 +1,20 @@
 #include "scenario_values.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 double BoundScenarioReal(double v) {
     return v > kMaxScenarioReal ? kMaxScenarioReal : v < -kMaxScenarioReal ? -kMaxScenarioReal : v;
 }
 
-bool IsScenarioKey(const char *line, const char *key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
+bool IsScenarioKey(const char *line, const char *key) {
+    return strncasecmp(line, key, std::strlen(key)) == 0;
+}
 
 ScenarioValues &ScenarioValues::Int(int &field) {
     if (!ok_) return *this;

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr double kMainTankMass = 6000.0;  // kg
-constexpr double kRcsTankMass = 50.0;     // kg
+constexpr double kMainTankMass = 6000.0;         // kg
+constexpr double kRcsTankMass = 50.0;            // kg
 constexpr double kReferencePressure = 101400.0;  // Pa
 
 constexpr double kEngineThrust = 43655.0;         // N
@@ -27,14 +27,10 @@ constexpr Placement kEngineAttitude[kEngineAttitudeThrusterCount] = {
 };
 
 constexpr Placement kRcs[kRcsThrusterCount] = {
-    {{0.077, 0.73, -0.398}, {-1, 0, 0}},
-    {{-0.077, -0.73, -0.398}, {1, 0, 0}},
-    {{0.077, -0.73, -0.398}, {-1, 0, 0}},
-    {{-0.077, 0.73, -0.398}, {1, 0, 0}},
-    {{0, 0.79, -0.398}, {0, -1, 0}},
-    {{0, 0.79, -0.441}, {0, -1, 0}},
-    {{0, -0.79, -0.398}, {0, 1, 0}},
-    {{0, -0.79, -0.441}, {0, 1, 0}},
+    {{0.077, 0.73, -0.398}, {-1, 0, 0}},  {{-0.077, -0.73, -0.398}, {1, 0, 0}},
+    {{0.077, -0.73, -0.398}, {-1, 0, 0}}, {{-0.077, 0.73, -0.398}, {1, 0, 0}},
+    {{0, 0.79, -0.398}, {0, -1, 0}},      {{0, 0.79, -0.441}, {0, -1, 0}},
+    {{0, -0.79, -0.398}, {0, 1, 0}},      {{0, -0.79, -0.441}, {0, 1, 0}},
 };
 
 VECTOR3 Vec(const double (&a)[3]) { return _V(a[0], a[1], a[2]); }
@@ -106,9 +102,9 @@ void CreateSecondStageEngine(VESSEL &v, const SecondStageSet &s) {
 
 void CreateSecondStageAttitudeThrusters(VESSEL &v, const SecondStageSet &s) {
     for (int i = 0; i < kEngineAttitudeThrusterCount; ++i) {
-        s.engineAttitude[i] = v.CreateThruster(Vec(kEngineAttitude[i].pos), Vec(kEngineAttitude[i].dir),
-                                               kEngineAttitudeThrust, *s.mainTank, kEngineIsp, kEngineIsp,
-                                               kReferencePressure);
+        s.engineAttitude[i] =
+            v.CreateThruster(Vec(kEngineAttitude[i].pos), Vec(kEngineAttitude[i].dir), kEngineAttitudeThrust,
+                             *s.mainTank, kEngineIsp, kEngineIsp, kReferencePressure);
     }
     for (int i = 0; i < kRcsThrusterCount; ++i) {
         s.rcs[i] = v.CreateThruster(Vec(kRcs[i].pos), Vec(kRcs[i].dir), kRcsThrust, *s.rcsTank, kRcsIsp,

@@ -9,21 +9,21 @@
 enum class SpentPart { Booster = 0, Core = 1, YoyoWeight = 2 };
 
 struct SpentPartSpec {
-    double emptyMass;               // kg
-    double size;                    // m, mean radius
-    VECTOR3 inertia;                // m^2, principal moments of inertia per unit mass (SetPMI)
-    VECTOR3 crossSections;          // m^2
-    VECTOR3 touchdownPoints[3];     // m, vessel frame, in SetTouchdownPoints order
-    double dragCoefficients[4];     // z positive, z negative, x, y (SetCW order)
-    VECTOR3 rotDrag;                // rotational drag coefficients
-    VECTOR3 cameraOffset;           // m, vessel frame
-    const char *mesh;               // mesh file name below Meshes/
+    double emptyMass;                   // kg
+    double size;                        // m, mean radius
+    VECTOR3 inertia;                    // m^2, principal moments of inertia per unit mass (SetPMI)
+    VECTOR3 crossSections;              // m^2
+    VECTOR3 touchdownPoints[3];         // m, vessel frame, in SetTouchdownPoints order
+    double dragCoefficients[4];         // z positive, z negative, x, y (SetCW order)
+    VECTOR3 rotDrag;                    // rotational drag coefficients
+    VECTOR3 cameraOffset;               // m, vessel frame
+    const char *mesh;                   // mesh file name below Meshes/
     AirfoilCoeffFunc verticalCoeffs;    // orientation 0
     AirfoilCoeffFunc horizontalCoeffs;  // orientation 1
-    VECTOR3 airfoilRef;             // m, reference point of both airfoils
-    double airfoilChord;            // m
-    double airfoilArea;             // m^2
-    double lifeLimit;               // s, age above which the vessel deletes itself
+    VECTOR3 airfoilRef;                 // m, reference point of both airfoils
+    double airfoilChord;                // m
+    double airfoilArea;                 // m^2
+    double lifeLimit;                   // s, age above which the vessel deletes itself
 };
 
 namespace spent_part_table {

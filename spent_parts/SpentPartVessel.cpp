@@ -47,6 +47,4 @@ DLLCLBK VESSEL *ovcInit(OBJHANDLE hvessel, int flightmodel) {
     return new (std::nothrow) SpentPartVessel(hvessel, flightmodel);
 }
 
-DLLCLBK void ovcExit(VESSEL *vessel) {
-    delete static_cast<SpentPartVessel *>(vessel);
-}
+DLLCLBK void ovcExit(VESSEL *vessel) { delete static_cast<SpentPartVessel *>(vessel); }

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr double kCameraUpDown = 0.4 * PI;  // rad
-constexpr double kAirfoilAspectRatio = 0.16;          // the ratio the airfoil functions assume
-constexpr WORD kMeshVisibility = MESHVIS_ALWAYS;      // 3
+constexpr double kCameraUpDown = 0.4 * PI;        // rad
+constexpr double kAirfoilAspectRatio = 0.16;      // the ratio the airfoil functions assume
+constexpr WORD kMeshVisibility = MESHVIS_ALWAYS;  // 3
 
 }  // namespace
 

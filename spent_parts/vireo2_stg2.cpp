@@ -23,8 +23,8 @@ constexpr SpentPartSpec kSecondStage{900,  // kg
                                      VerticalLiftCoeffs,
                                      HorizontalLiftCoeffs,
                                      VECTOR3{{0, 0, 0}},
-                                     5,     // m
-                                     10,    // m^2
+                                     5,      // m
+                                     10,     // m^2
                                      1000};  // s
 
 constexpr double kInitialSpinRate = 0.25;  // rev/s, the vehicle's full spin-table rate
@@ -43,10 +43,10 @@ vireo2_stg2::vireo2_stg2(OBJHANDLE hVessel, int flightmodel)
 vireo2_stg2::~vireo2_stg2() { delete spinComponent; }
 
 SecondStageSet vireo2_stg2::PropulsionSet() {
-    return SecondStageSet{&mainTank,       &rcsTank,        &mainThruster,  engineAttitudeThrusters,
-                          rcsThrusters,    groupScratch,    &pitchUpGroup,  &pitchDownGroup,
-                          &yawRightGroup,  &yawLeftGroup,   nullptr,        nullptr,
-                          nullptr,         &attitudeSet};
+    return SecondStageSet{&mainTank,      &rcsTank,      &mainThruster, engineAttitudeThrusters,
+                          rcsThrusters,   groupScratch,  &pitchUpGroup, &pitchDownGroup,
+                          &yawRightGroup, &yawLeftGroup, nullptr,       nullptr,
+                          nullptr,        &attitudeSet};
 }
 
 void vireo2_stg2::clbkSetClassCaps(FILEHANDLE) {

@@ -26,21 +26,21 @@ private:
     void SwitchAttitudeSet();
     void RunDownSpin(double simdt);
 
-    THRUSTER_HANDLE mainThruster;                                         // main engine
+    THRUSTER_HANDLE mainThruster;                                           // main engine
     THRUSTER_HANDLE engineAttitudeThrusters[kEngineAttitudeThrusterCount];  // E1..E4: +x, -x, -y, +y
-    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount];                      // R1..R8
-    THRUSTER_HANDLE groupScratch[2];     // members handed to CreateThrusterGroup
-    PROPELLANT_HANDLE mainTank;          // resource index 0, the launch vehicle fills it by index
-    PROPELLANT_HANDLE rcsTank;           // resource index 1
-    THGROUP_HANDLE pitchUpGroup;         // type 3
-    THGROUP_HANDLE pitchDownGroup;       // type 4
-    THGROUP_HANDLE yawRightGroup;        // type 6
-    THGROUP_HANDLE yawLeftGroup;         // type 5
-    MGROUP_ROTATE *spinComponent;        // owned: rotation of the spin table
-    UINT spinAnim;                       // spin animation
-    double lifeTimer;                    // s, age; "ANMS" field 3
-    AttitudeSet attitudeSet;             // which thrusters form the pitch and yaw groups; not saved
-    double spinPhase;                    // rev, 0..1, wrapping; "ANMS" field 2
-    double spinRate;                     // rev/s; "ANMS" field 4
-    int spinStopped;                     // 1 once the spin has run down; "ANMS" field 1
+    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount];                        // R1..R8
+    THRUSTER_HANDLE groupScratch[2];  // members handed to CreateThrusterGroup
+    PROPELLANT_HANDLE mainTank;       // resource index 0, the launch vehicle fills it by index
+    PROPELLANT_HANDLE rcsTank;        // resource index 1
+    THGROUP_HANDLE pitchUpGroup;      // type 3
+    THGROUP_HANDLE pitchDownGroup;    // type 4
+    THGROUP_HANDLE yawRightGroup;     // type 6
+    THGROUP_HANDLE yawLeftGroup;      // type 5
+    MGROUP_ROTATE *spinComponent;     // owned: rotation of the spin table
+    UINT spinAnim;                    // spin animation
+    double lifeTimer;                 // s, age; "ANMS" field 3
+    AttitudeSet attitudeSet;          // which thrusters form the pitch and yaw groups; not saved
+    double spinPhase;                 // rev, 0..1, wrapping; "ANMS" field 2
+    double spinRate;                  // rev/s; "ANMS" field 4
+    int spinStopped;                  // 1 once the spin has run down; "ANMS" field 1
 };

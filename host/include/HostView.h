@@ -13,39 +13,39 @@
 namespace vhost {
 
 struct MeshRecord {
-    UINT index = 0;           // stable: creation order, never reused
-    std::string file;         // mesh name without extension
-    VECTOR3 offset{};         // m
+    UINT index = 0;    // stable: creation order, never reused
+    std::string file;  // mesh name without extension
+    VECTOR3 offset{};  // m
     WORD visibility = MESHVIS_EXTERNAL;
     bool deleted = false;
 };
 
 struct TankRecord {
-    double maxMass = 0;      // kg
-    double mass = 0;         // kg
-    double efficiency = 1;   // fuel efficiency factor
+    double maxMass = 0;     // kg
+    double mass = 0;        // kg
+    double efficiency = 1;  // fuel efficiency factor
 };
 
 struct ThrusterRecord {
-    VECTOR3 pos{};        // m
-    VECTOR3 dir{};        // unit thrust direction
-    double max0 = 0;      // vacuum thrust, N
-    double ispVac = 0;    // m/s
-    double ispRef = 0;    // m/s at pRef
-    double pRef = 0;      // Pa
-    int tank = -1;        // tank index, -1 for none
-    double level = 0;     // 0..1
+    VECTOR3 pos{};      // m
+    VECTOR3 dir{};      // unit thrust direction
+    double max0 = 0;    // vacuum thrust, N
+    double ispVac = 0;  // m/s
+    double ispRef = 0;  // m/s at pRef
+    double pRef = 0;    // Pa
+    int tank = -1;      // tank index, -1 for none
+    double level = 0;   // 0..1
 };
 
 struct GroupRecord {
-    int type = 0;                 // THGROUP_TYPE
-    std::vector<int> thrusters;   // thruster indices
+    int type = 0;                // THGROUP_TYPE
+    std::vector<int> thrusters;  // thruster indices
 };
 
 struct ExhaustRecord {
-    int thruster = -1;    // thruster index
-    double lscale = 0;    // flame length, m
-    double wscale = 0;    // flame width, m
+    int thruster = -1;      // thruster index
+    double lscale = 0;      // flame length, m
+    double wscale = 0;      // flame width, m
     bool ownFrame = false;  // pos/dir given; otherwise the thruster's own
     VECTOR3 pos{};
     VECTOR3 dir{};
@@ -63,15 +63,15 @@ struct StreamRecord {
 };
 
 struct AirfoilRecord {
-    int orientation = 0;   // AIRFOIL_ORIENTATION
-    VECTOR3 ref{};         // m
-    double chord = 0;      // m
-    double area = 0;       // m^2
-    double aspect = 0;     // aspect ratio
+    int orientation = 0;  // AIRFOIL_ORIENTATION
+    VECTOR3 ref{};        // m
+    double chord = 0;     // m
+    double area = 0;      // m^2
+    double aspect = 0;    // aspect ratio
 };
 
 struct AttachmentRecord {
-    int index = 0;         // index among the points of the same direction
+    int index = 0;  // index among the points of the same direction
     std::string id;
     bool toParent = false;
     VECTOR3 pos{};
@@ -84,12 +84,12 @@ struct AttachmentRecord {
 struct AnimationComponentRecord {
     double state0 = 0;
     double state1 = 1;
-    int type = 0;          // MGROUP_TRANSFORM::TYPE
+    int type = 0;  // MGROUP_TRANSFORM::TYPE
     UINT mesh = 0;
     std::vector<UINT> groups;
-    VECTOR3 ref{};         // rotation or scaling centre, m
-    VECTOR3 axis{};        // rotation axis, shift (m) or scale factors
-    double angle = 0;      // rad, rotations only
+    VECTOR3 ref{};     // rotation or scaling centre, m
+    VECTOR3 axis{};    // rotation axis, shift (m) or scale factors
+    double angle = 0;  // rad, rotations only
     bool hasParent = false;
     const void *object = nullptr;  // the module's component object: tells shared components apart
 };
@@ -102,36 +102,36 @@ struct AnimationRecord {
 };
 
 struct LightRecord {
-    int type = 0;            // LightEmitter::TYPE
+    int type = 0;  // LightEmitter::TYPE
     bool active = false;
     VECTOR3 pos{};
     VECTOR3 dir{};
-    double range = 0;        // m
+    double range = 0;  // m
     double att[3] = {0, 0, 0};
-    double umbra = 0;        // rad
-    double penumbra = 0;     // rad
+    double umbra = 0;     // rad
+    double penumbra = 0;  // rad
     double intensity = 1;
     COLOUR4 diffuse{}, specular{}, ambient{};
 };
 
 struct CameraRecord {
-    VECTOR3 offset{};        // m
+    VECTOR3 offset{};  // m
     VECTOR3 direction{{0, 0, 1}};
-    double tilt = 0;         // rad
+    double tilt = 0;                                                   // rad
     double rangeLeft = 0, rangeRight = 0, rangeUp = 0, rangeDown = 0;  // rad
-    int attachMode = -1;     // last oapiCameraAttach mode on this vessel, -1 never
+    int attachMode = -1;  // last oapiCameraAttach mode on this vessel, -1 never
 };
 
 struct HullRecord {
-    double size = 1;                 // mean radius, m
-    double emptyMass = 0;            // kg
-    VECTOR3 pmi{{1, 1, 1}};          // principal moments of inertia per unit mass, m^2
-    VECTOR3 crossSections{{1, 1, 1}};  // m^2
+    double size = 1;                                  // mean radius, m
+    double emptyMass = 0;                             // kg
+    VECTOR3 pmi{{1, 1, 1}};                           // principal moments of inertia per unit mass, m^2
+    VECTOR3 crossSections{{1, 1, 1}};                 // m^2
     double cwZPos = 0, cwZNeg = 0, cwX = 0, cwY = 0;  // drag coefficients
-    VECTOR3 rotDrag{};               // rotational drag coefficients
+    VECTOR3 rotDrag{};                                // rotational drag coefficients
     std::vector<TOUCHDOWNVTX> touchdown;
     double visLimit = 0, spotLimit = 0;
-    VECTOR3 cgShift{};               // accumulated ShiftCG, m
+    VECTOR3 cgShift{};  // accumulated ShiftCG, m
 };
 
 // One text drawn on the head-up display.
@@ -147,13 +147,13 @@ enum class FlightStatus { Free, Landed };
 struct VesselView {
     std::string name;
     std::string className;
-    std::string module;   // empty for a plain vessel
+    std::string module;  // empty for a plain vessel
     FlightStatus status = FlightStatus::Free;
-    double mass = 0;      // kg
+    double mass = 0;  // kg
     HullRecord hull;
-    VECTOR3 rpos{};       // m, relative to the body, global frame
-    VECTOR3 rvel{};       // m/s, relative to the body, global frame
-    VECTOR3 vrot{};       // rad/s, vessel frame
+    VECTOR3 rpos{};                                   // m, relative to the body, global frame
+    VECTOR3 rvel{};                                   // m/s, relative to the body, global frame
+    VECTOR3 vrot{};                                   // rad/s, vessel frame
     double longitude = 0, latitude = 0, heading = 0;  // rad, landed vessels
     std::vector<MeshRecord> meshes;
     std::vector<TankRecord> propellant;

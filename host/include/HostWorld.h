@@ -20,10 +20,10 @@ namespace vhost {
 class World;
 
 struct HostSettings {
-    std::string root = ".";      // host root directory
-    bool sound = false;          // the sound plug-in is loaded
-    bool graphicsClient = false; // a graphics client with its extended interface is loaded
-    double timeAccel = 1.0;      // time acceleration: a frame of dt advances dt * timeAccel
+    std::string root = ".";       // host root directory
+    bool sound = false;           // the sound plug-in is loaded
+    bool graphicsClient = false;  // a graphics client with its extended interface is loaded
+    double timeAccel = 1.0;       // time acceleration: a frame of dt advances dt * timeAccel
 };
 
 // A text the host keeps as the modules' bytes (names, titles, log lines), as valid UTF-8: valid UTF-8
@@ -33,7 +33,7 @@ OAPIFUNC std::string Utf8Text(const std::string &bytes);
 class OAPIFUNC HostWorld {
 public:
     explicit HostWorld(const HostSettings &settings);  // throws std::logic_error if a world exists
-    ~HostWorld();  // every vessel goes (ovcExit) with the world
+    ~HostWorld();                                      // every vessel goes (ovcExit) with the world
     HostWorld(const HostWorld &) = delete;
     HostWorld &operator=(const HostWorld &) = delete;
 
@@ -78,7 +78,7 @@ public:
     bool DrawHud();
 
     // Inspection.
-    std::vector<VesselView> Vessels() const;   // creation order
+    std::vector<VesselView> Vessels() const;  // creation order
     bool Has(const std::string &name) const;
     VesselView View(const std::string &name) const;  // empty view (name "") when none
     VESSEL *Interface(const std::string &name) const;

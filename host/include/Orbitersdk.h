@@ -51,16 +51,12 @@ typedef struct AnimationComponentTag *ANIMATIONCOMPONENT_HANDLE;
 // compiler of the host's platforms accepts).
 union VECTOR3 {
     double data[3];
-    __extension__ struct {
-        double x, y, z;
-    };
+    __extension__ struct { double x, y, z; };
 };
 
 union MATRIX3 {
     double data[9];
-    __extension__ struct {
-        double m11, m12, m13, m21, m22, m23, m31, m32, m33;
-    };
+    __extension__ struct { double m11, m12, m13, m21, m22, m23, m31, m32, m33; };
 };
 
 struct COLOUR4 {
@@ -80,9 +76,11 @@ inline VECTOR3 _V(double x, double y, double z) {
 inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
                   double m32, double m33) {
     MATRIX3 m;
+    // clang-format off
     m.m11 = m11; m.m12 = m12; m.m13 = m13;
     m.m21 = m21; m.m22 = m22; m.m23 = m23;
     m.m31 = m31; m.m32 = m32; m.m33 = m33;
+    // clang-format on
     return m;
 }
 inline VECTOR3 operator+(const VECTOR3 &a, const VECTOR3 &b) { return _V(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -91,10 +89,22 @@ inline VECTOR3 operator-(const VECTOR3 &a) { return _V(-a.x, -a.y, -a.z); }
 inline VECTOR3 operator*(const VECTOR3 &a, double f) { return _V(a.x * f, a.y * f, a.z * f); }
 inline VECTOR3 operator*(double f, const VECTOR3 &a) { return _V(a.x * f, a.y * f, a.z * f); }
 inline VECTOR3 operator/(const VECTOR3 &a, double f) { return _V(a.x / f, a.y / f, a.z / f); }
-inline VECTOR3 &operator+=(VECTOR3 &a, const VECTOR3 &b) { a = a + b; return a; }
-inline VECTOR3 &operator-=(VECTOR3 &a, const VECTOR3 &b) { a = a - b; return a; }
-inline VECTOR3 &operator*=(VECTOR3 &a, double f) { a = a * f; return a; }
-inline VECTOR3 &operator/=(VECTOR3 &a, double f) { a = a / f; return a; }
+inline VECTOR3 &operator+=(VECTOR3 &a, const VECTOR3 &b) {
+    a = a + b;
+    return a;
+}
+inline VECTOR3 &operator-=(VECTOR3 &a, const VECTOR3 &b) {
+    a = a - b;
+    return a;
+}
+inline VECTOR3 &operator*=(VECTOR3 &a, double f) {
+    a = a * f;
+    return a;
+}
+inline VECTOR3 &operator/=(VECTOR3 &a, double f) {
+    a = a / f;
+    return a;
+}
 inline double dotp(const VECTOR3 &a, const VECTOR3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // Component formula in this order; with the host's left-handed frames, F x r is the torque of a force
 // F applied at r, and r x w the velocity of a point r of a body turning at w.
@@ -182,17 +192,17 @@ typedef void (*AirfoilCoeffFunc)(double aoa, double M, double Re, double *cl, do
 // Records
 
 struct VESSELSTATUS {
-    VECTOR3 rpos;     // position relative to rbody, global frame orientation, m
-    VECTOR3 rvel;     // velocity relative to rbody, global frame orientation, m/s
-    VECTOR3 vrot;     // angular velocity, vessel frame, rad/s
-    VECTOR3 arot;     // orientation: rotation angles about the global x, y, z axes, rad
-    double fuel;      // default tank level, 0..1
-    double eng_main;  // main engine level, 0..1 (negative: retro)
-    double eng_hovr;  // hover engine level, 0..1
-    OBJHANDLE rbody;  // reference body
-    OBJHANDLE base;   // surface base (unused here)
-    int port;         // docking port (unused here)
-    int status;       // 0 free flight, 1 landed
+    VECTOR3 rpos;       // position relative to rbody, global frame orientation, m
+    VECTOR3 rvel;       // velocity relative to rbody, global frame orientation, m/s
+    VECTOR3 vrot;       // angular velocity, vessel frame, rad/s
+    VECTOR3 arot;       // orientation: rotation angles about the global x, y, z axes, rad
+    double fuel;        // default tank level, 0..1
+    double eng_main;    // main engine level, 0..1 (negative: retro)
+    double eng_hovr;    // hover engine level, 0..1
+    OBJHANDLE rbody;    // reference body
+    OBJHANDLE base;     // surface base (unused here)
+    int port;           // docking port (unused here)
+    int status;         // 0 free flight, 1 landed
     VECTOR3 vdata[10];  // vdata[0] when landed: longitude, latitude (rad), heading (rad)
     double fdata[10];
     DWORD flag[10];
@@ -224,9 +234,9 @@ struct PARTICLESTREAMSPEC {
 };
 
 struct ENGINESTATUS {
-    double main;  // main level (negative: retro), -1..1
-    double hover; // hover level, 0..1
-    int attmode;  // 0 rotational, 1 linear
+    double main;   // main level (negative: retro), -1..1
+    double hover;  // hover level, 0..1
+    int attmode;   // 0 rotational, 1 linear
 };
 
 struct ELEMENTS {
@@ -270,9 +280,9 @@ public:
     MGROUP_TRANSFORM(UINT _mesh, UINT *_grp, UINT _ngrp) : mesh(_mesh), grp(_grp), ngrp(_ngrp) {}
     virtual ~MGROUP_TRANSFORM() {}
     virtual TYPE Type() const { return NULLTRANSFORM; }
-    UINT mesh;   // mesh index
-    UINT *grp;   // group indices (the array is the module's and must outlive the component)
-    UINT ngrp;   // number of groups
+    UINT mesh;  // mesh index
+    UINT *grp;  // group indices (the array is the module's and must outlive the component)
+    UINT ngrp;  // number of groups
 };
 
 class MGROUP_ROTATE : public MGROUP_TRANSFORM {
@@ -461,9 +471,11 @@ public:
     UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHANDLE tex = nullptr);
     UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 &pos, const VECTOR3 &dir,
                     SURFHANDLE tex = nullptr);
-    PSTREAM_HANDLE AddParticleStream(PARTICLESTREAMSPEC *pss, const VECTOR3 &pos, const VECTOR3 &dir, double *lvl);
+    PSTREAM_HANDLE AddParticleStream(PARTICLESTREAMSPEC *pss, const VECTOR3 &pos, const VECTOR3 &dir,
+                                     double *lvl);
     PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, PARTICLESTREAMSPEC *pss = nullptr);
-    PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3 &pos, PARTICLESTREAMSPEC *pss = nullptr);
+    PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3 &pos,
+                                    PARTICLESTREAMSPEC *pss = nullptr);
 
     // Aerodynamics
     void CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3 &ref, AirfoilCoeffFunc cf, double c, double S,
@@ -471,8 +483,8 @@ public:
     void ClearAirfoilDefinitions();
 
     // Attachments
-    ATTACHMENTHANDLE CreateAttachment(bool toparent, const VECTOR3 &pos, const VECTOR3 &dir, const VECTOR3 &rot,
-                                      const char *id, bool loose = false);
+    ATTACHMENTHANDLE CreateAttachment(bool toparent, const VECTOR3 &pos, const VECTOR3 &dir,
+                                      const VECTOR3 &rot, const char *id, bool loose = false);
     bool DelAttachment(ATTACHMENTHANDLE attachment);
     void SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3 &pos, const VECTOR3 &dir,
                              const VECTOR3 &rot);

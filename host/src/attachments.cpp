@@ -14,8 +14,11 @@ Attachment *FindAttachment(Vessel *v, ATTACHMENTHANDLE h) {
 std::string AttachRefusal(const Vessel &parent, const Attachment &point, const Vessel &child,
                           const Attachment &childPoint) {
     if (&parent == &child) return "a vessel cannot be attached to itself";
-    if (point.rec.toParent || !childPoint.rec.toParent) return "the points do not lead from a parent to a child";
-    if (point.other) return "point " + std::to_string(point.rec.index) + " of " + parent.name + " holds " + point.other->name;
+    if (point.rec.toParent || !childPoint.rec.toParent)
+        return "the points do not lead from a parent to a child";
+    if (point.other)
+        return "point " + std::to_string(point.rec.index) + " of " + parent.name + " holds " +
+               point.other->name;
     if (childPoint.other || child.parentPoint()) return child.name + " is attached to a parent already";
     for (const Vessel *up = &parent; up;) {
         if (up == &child) return "attaching it to " + parent.name + " would close a loop";

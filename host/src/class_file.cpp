@@ -1,12 +1,12 @@
 #include "class_file.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <strings.h>
 
 #include "Orbitersdk.h"
 #include "root_files.h"
@@ -30,7 +30,8 @@ bool ValidClassName(const std::string &name) {
         std::string seg = name.substr(start, end - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
         for (char c : seg)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' '))
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+                  c == ' '))
                 return false;
         start = end + 1;
     }
@@ -73,7 +74,8 @@ std::string Impossible(const std::string &key, const std::string &value) {
 
 }  // namespace
 
-std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::string &className, std::string &error) {
+std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::string &className,
+                                         std::string &error) {
     if (!ValidClassName(className)) {
         error = "invalid vessel class name \"" + className + "\"";
         return nullptr;

@@ -23,6 +23,7 @@ struct ClassFile : FileTag {
 // path), so a scenario cannot point the host at files elsewhere.
 bool ValidClassName(const std::string &name);
 // Null with an error text when the name is invalid or the file is missing or unreadable.
-std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::string &className, std::string &error);
+std::unique_ptr<ClassFile> LoadClassFile(const std::string &root, const std::string &className,
+                                         std::string &error);
 
 }  // namespace vhost

@@ -46,7 +46,8 @@ bool HostWorld::SaveScenario(const std::string &path, std::string &error) {
 
 std::string HostWorld::ScenarioText() { return vhost::ScenarioText(*world_); }
 
-OBJHANDLE HostWorld::CreateVessel(const std::string &name, const std::string &className, const VESSELSTATUS &status) {
+OBJHANDLE HostWorld::CreateVessel(const std::string &name, const std::string &className,
+                                  const VESSELSTATUS &status) {
     return oapiCreateVessel(name.c_str(), className.c_str(), status);
 }
 
@@ -87,7 +88,9 @@ bool HostWorld::ParseKey(const std::string &name, DWORD &key, bool &shift, bool 
 
 bool HostWorld::InputBoxOpen() const { return world_->inputBox != nullptr; }
 
-std::string HostWorld::InputBoxTitle() const { return world_->inputBox ? world_->inputBox->title : std::string(); }
+std::string HostWorld::InputBoxTitle() const {
+    return world_->inputBox ? world_->inputBox->title : std::string();
+}
 
 bool HostWorld::AnswerInputBox(const std::string &text) {
     bool accepted = false;

@@ -1,7 +1,7 @@
 #include "input.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "lifecycle.h"
 #include "text.h"
@@ -18,8 +18,9 @@ int DeliverKey(World &w, Vessel &v, DWORD key, bool down, bool shift, bool ctrl)
         CallbackScope scope(w);
         result = v.v2->clbkConsumeBufferedKey(key, down, kstate);
     }
-    w.Log("key", &v, Format("%s%s0x%02X %s -> %d", shift ? "Shift+" : "", ctrl ? "Ctrl+" : "", key,
-                            down ? "down" : "up", result));
+    w.Log("key", &v,
+          Format("%s%s0x%02X %s -> %d", shift ? "Shift+" : "", ctrl ? "Ctrl+" : "", key, down ? "down" : "up",
+                 result));
     return result;
 }
 
@@ -30,6 +31,7 @@ struct KeyName {
     DWORD code;
 };
 
+// clang-format off
 const KeyName kKeys[] = {
     {"ESCAPE", OAPI_KEY_ESCAPE}, {"1", OAPI_KEY_1}, {"2", OAPI_KEY_2}, {"3", OAPI_KEY_3}, {"4", OAPI_KEY_4},
     {"5", OAPI_KEY_5}, {"6", OAPI_KEY_6}, {"7", OAPI_KEY_7}, {"8", OAPI_KEY_8}, {"9", OAPI_KEY_9},
@@ -51,6 +53,7 @@ const KeyName kKeys[] = {
     {"NUMPAD1", OAPI_KEY_NUMPAD1}, {"NUMPAD2", OAPI_KEY_NUMPAD2}, {"NUMPAD3", OAPI_KEY_NUMPAD3},
     {"NUMPAD0", OAPI_KEY_NUMPAD0}, {"DECIMAL", OAPI_KEY_DECIMAL},
 };
+// clang-format on
 
 bool StartsWithNoCase(const std::string &s, const char *prefix) {
     size_t n = std::strlen(prefix);
@@ -92,8 +95,9 @@ bool AnswerInputBox(World &w, const std::string &text, bool &accepted) {
         CallbackScope scope(w);
         accepted = box->callback ? box->callback(box.get(), buf, box->userData) : true;
     }
-    w.Log("answer", w.Find(reinterpret_cast<OBJHANDLE>(box->vessel)),
-          "\"" + box->title + "\" <- \"" + text.substr(0, 255) + "\"" + (accepted ? " accepted" : " refused"));
+    w.Log(
+        "answer", w.Find(reinterpret_cast<OBJHANDLE>(box->vessel)),
+        "\"" + box->title + "\" <- \"" + text.substr(0, 255) + "\"" + (accepted ? " accepted" : " refused"));
     if (!accepted && !w.inputBox) w.inputBox = std::move(box);
     return true;
 }

@@ -28,7 +28,9 @@ MATRIX3 Basis(const VECTOR3 &dir, const VECTOR3 &rot) {
 
 MATRIX3 Identity3() { return _M(1, 0, 0, 0, 1, 0, 0, 0, 1); }
 
-MATRIX3 Transpose(const MATRIX3 &m) { return _M(m.m11, m.m21, m.m31, m.m12, m.m22, m.m32, m.m13, m.m23, m.m33); }
+MATRIX3 Transpose(const MATRIX3 &m) {
+    return _M(m.m11, m.m21, m.m31, m.m12, m.m22, m.m32, m.m13, m.m23, m.m33);
+}
 
 double BodyRotationAngle(double mjd) { return kBodyOmega * (mjd - kEpochMjd) * 86400.0; }
 
@@ -55,7 +57,8 @@ void EquatorialPosition(const VECTOR3 &rpos, double bodyAngle, double &lng, doub
 
 VECTOR3 PlacePosition(double lng, double lat, double radius, double bodyAngle) {
     double a = lng + bodyAngle;
-    return _V(radius * std::cos(lat) * std::cos(a), radius * std::sin(lat), radius * std::cos(lat) * std::sin(a));
+    return _V(radius * std::cos(lat) * std::cos(a), radius * std::sin(lat),
+              radius * std::cos(lat) * std::sin(a));
 }
 
 VECTOR3 SurfaceVelocity(const VECTOR3 &rpos) { return crossp(rpos, kBodyAngularVel); }

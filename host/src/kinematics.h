@@ -19,14 +19,14 @@
 
 namespace vhost {
 
-constexpr double kBodyRadius = 6371010.0;           // m
-constexpr double kBodyMu = 398600439968871.2;       // m^3/s^2
-constexpr double kSiderealDay = 86164.1;            // s
-constexpr double kBodyOmega = PI2 / kSiderealDay;   // rad/s
-constexpr double kEpochMjd = 51544.5;               // days: body rotation angle 0
-constexpr double kAstronomicalUnit = 149597870700.0;  // m
+constexpr double kBodyRadius = 6371010.0;                       // m
+constexpr double kBodyMu = 398600439968871.2;                   // m^3/s^2
+constexpr double kSiderealDay = 86164.1;                        // s
+constexpr double kBodyOmega = PI2 / kSiderealDay;               // rad/s
+constexpr double kEpochMjd = 51544.5;                           // days: body rotation angle 0
+constexpr double kAstronomicalUnit = 149597870700.0;            // m
 const VECTOR3 kBodyPosition = {{kAstronomicalUnit, 0.0, 0.0}};  // global frame, m
-const VECTOR3 kBodyAngularVel = {{0.0, kBodyOmega, 0.0}};      // global frame, rad/s
+const VECTOR3 kBodyAngularVel = {{0.0, kBodyOmega, 0.0}};       // global frame, rad/s
 
 MATRIX3 Identity3();
 MATRIX3 Transpose(const MATRIX3 &m);

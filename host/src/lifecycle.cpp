@@ -51,7 +51,8 @@ std::string VesselNameProblem(const std::string &name) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == ':')
             return "vessel name \"" + Printable(name) + "\" holds " +
-                   (c == ':' ? std::string("a colon") : "the control character " + Printable(std::string(1, c)));
+                   (c == ':' ? std::string("a colon") :
+                               "the control character " + Printable(std::string(1, c)));
     }
     return std::string();
 }
@@ -128,8 +129,8 @@ std::string DescribeStatus(const Vessel &v) {
     if (s.status == FlightStatus::Landed)
         return text + Format(" landed lng %.6f lat %.6f heading %.3f", s.longitude * DEG, s.latitude * DEG,
                              s.heading * DEG);
-    return text + Format(" free rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y, s.rpos.z,
-                         s.rvel.x, s.rvel.y, s.rvel.z);
+    return text + Format(" free rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y,
+                         s.rpos.z, s.rvel.x, s.rvel.y, s.rvel.z);
 }
 
 void MarkDying(World &w, Vessel &v) {

@@ -28,8 +28,8 @@ std::string VesselNameProblem(const std::string &name);
 std::string FreeName(const World &w, const std::string &name);
 
 // Class file, module (loaded once per process), ovcInit (a plain vessel instead takes Mass, Size and
-// MeshName from its class file), then clbkSetClassCaps. Null with an error text when the vessel cannot be made (an
-// invalid name or one taken already among them); nothing is left behind then.
+// MeshName from its class file), then clbkSetClassCaps. Null with an error text when the vessel cannot be
+// made (an invalid name or one taken already among them); nothing is left behind then.
 Vessel *Instantiate(World &w, const std::string &name, const std::string &className, std::string &error);
 // clbkPostCreation; the vessel joins the frames at once, or from the next frame when one is running.
 void FinishCreation(World &w, Vessel &v);

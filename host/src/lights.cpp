@@ -2,8 +2,14 @@
 #include "Orbitersdk.h"
 
 LightEmitter::LightEmitter()
-    : ltype(LT_NONE), active(false), intensity(1.0), pos(_V(0, 0, 0)), dir(_V(0, 0, 1)), col_diff{1, 1, 1, 1},
-      col_spec{1, 1, 1, 1}, col_ambi{0, 0, 0, 0} {}
+    : ltype(LT_NONE),
+      active(false),
+      intensity(1.0),
+      pos(_V(0, 0, 0)),
+      dir(_V(0, 0, 1)),
+      col_diff{1, 1, 1, 1},
+      col_spec{1, 1, 1, 1},
+      col_ambi{0, 0, 0, 0} {}
 
 LightEmitter::~LightEmitter() = default;
 
@@ -26,8 +32,8 @@ PointLight::PointLight(const VECTOR3 &p, double r, double att0, double att1, dou
     col_ambi = ambient;
 }
 
-SpotLight::SpotLight(const VECTOR3 &p, const VECTOR3 &d, double r, double att0, double att1, double att2, double u,
-                     double pu, COLOUR4 diffuse, COLOUR4 specular, COLOUR4 ambient)
+SpotLight::SpotLight(const VECTOR3 &p, const VECTOR3 &d, double r, double att0, double att1, double att2,
+                     double u, double pu, COLOUR4 diffuse, COLOUR4 specular, COLOUR4 ambient)
     : PointLight(p, r, att0, att1, att2, diffuse, specular, ambient), umbra(u), penumbra(pu) {
     ltype = LT_SPOT;
     dir = d;

@@ -39,8 +39,8 @@ OBJHANDLE oapiCreateVessel(const char *name, const char *classname, const VESSEL
         const std::string wanted = name ? name : "";
         const std::string given = FreeName(*w, wanted);
         if (given != wanted)
-            w->WriteLog("oapiCreateVessel: a vessel named \"" + wanted + "\" exists already; the new one is \"" +
-                        given + "\"");
+            w->WriteLog("oapiCreateVessel: a vessel named \"" + wanted +
+                        "\" exists already; the new one is \"" + given + "\"");
         Vessel *v = Instantiate(*w, given, classname ? classname : "", error);
         if (!v) {
             w->Log("error", nullptr, "oapiCreateVessel: " + error);

@@ -15,7 +15,8 @@ const Vessel::LandedPose &PoseOf(const Vessel &v) {
     bool same = pose.valid && SameBits(pose.heading, v.state.heading) && pose.points == points.size();
     for (size_t i = 0; same && i < n; ++i) same = SameBits(pose.p[i], points[i].pos);
     if (same) return pose;
-    pose.attitude = LandedAttitude(points.data(), static_cast<int>(points.size()), v.state.heading, pose.height);
+    pose.attitude =
+        LandedAttitude(points.data(), static_cast<int>(points.size()), v.state.heading, pose.height);
     pose.valid = true;
     pose.heading = v.state.heading;
     pose.points = points.size();

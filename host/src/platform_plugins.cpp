@@ -13,9 +13,9 @@ using namespace vhost;
 
 namespace {
 
-constexpr int kMaxSoundId = 59;    // vessel sound identifiers 0..59
-constexpr int kMaxSlot = 60;       // wave slots 1..60
-constexpr int kMaxOption = 24;     // option numbers 1..24
+constexpr int kMaxSoundId = 59;  // vessel sound identifiers 0..59
+constexpr int kMaxSlot = 60;     // wave slots 1..60
+constexpr int kMaxOption = 24;   // option numbers 1..24
 
 World *SoundWorld() {
     World *w = CurrentWorld();

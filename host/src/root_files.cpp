@@ -23,8 +23,8 @@ bool RealPath(const std::string &path, std::string &out) {
 
 }  // namespace
 
-bool ResolveInsideRoot(const std::string &root, const std::string &path, std::string &resolved, std::string &error,
-                       bool *missing) {
+bool ResolveInsideRoot(const std::string &root, const std::string &path, std::string &resolved,
+                       std::string &error, bool *missing) {
     if (missing) *missing = false;
     std::string realRoot;
     if (!RealPath(root, realRoot)) {
@@ -44,7 +44,8 @@ bool ResolveInsideRoot(const std::string &root, const std::string &path, std::st
     return true;
 }
 
-bool ReadRegularFile(const std::string &path, size_t maxBytes, std::string &text, std::string &error, bool *missing) {
+bool ReadRegularFile(const std::string &path, size_t maxBytes, std::string &text, std::string &error,
+                     bool *missing) {
     if (missing) *missing = false;
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -14,8 +14,8 @@ constexpr size_t kMaxMeshBytes = size_t(64) << 20;      // 64 MiB
 
 // The real path of `path` (links followed) when it lies inside the real path of `root`; otherwise
 // false with the reason in `error` (`missing` tells a path that does not exist).
-bool ResolveInsideRoot(const std::string &root, const std::string &path, std::string &resolved, std::string &error,
-                       bool *missing = nullptr);
+bool ResolveInsideRoot(const std::string &root, const std::string &path, std::string &resolved,
+                       std::string &error, bool *missing = nullptr);
 
 // The whole content of a regular file of at most maxBytes. False with the reason in `error` (the
 // path included); `missing` tells a file that does not exist from one that cannot be used.

@@ -40,7 +40,8 @@ bool Pairs(const std::string &rest, std::vector<std::pair<int, double>> &out) {
         size_t c = w.find(':');
         int i = 0;
         double d = 0;
-        if (c == std::string::npos || !ParseInt(w.substr(0, c), i) || i < 0 || !ParseDouble(w.substr(c + 1), d))
+        if (c == std::string::npos || !ParseInt(w.substr(0, c), i) || i < 0 ||
+            !ParseDouble(w.substr(c + 1), d))
             return false;
         read.emplace_back(i, d);
     }
@@ -83,7 +84,8 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
         if (ok) {
             h.hasStatus = true;
             h.landed = ws[0] == "Landed";
-            if (ws.size() > 1 && ws[1] != "Earth") w.WriteLog("scenario: unknown body " + ws[1] + ", using Earth");
+            if (ws.size() > 1 && ws[1] != "Earth")
+                w.WriteLog("scenario: unknown body " + ws[1] + ", using Earth");
         }
     } else if (key == "POS") {
         double x[2];
@@ -197,8 +199,12 @@ VesselState ReloadedState(const World &w, const Vessel &v) {
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out) {
     // An attached vessel is saved where the load will place it, so the next save is the same.
     const VesselState s = v.parentPoint() ? ReloadedState(w, v) : FiniteState(v);
-    auto line = [&out](const std::string &key, const std::string &value) { out.text += "  " + key + " " + value + "\n"; };
-    auto vec = [](const VECTOR3 &x) { return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z); };
+    auto line = [&out](const std::string &key, const std::string &value) {
+        out.text += "  " + key + " " + value + "\n";
+    };
+    auto vec = [](const VECTOR3 &x) {
+        return FormatShort(x.x) + " " + FormatShort(x.y) + " " + FormatShort(x.z);
+    };
     if (s.status == FlightStatus::Landed) {
         line("STATUS", "Landed Earth");
         line("POS", FormatShort(s.longitudeDeg) + " " + FormatShort(s.latitudeDeg));
@@ -211,8 +217,8 @@ void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out) {
         line("VROT", vec(s.vrot));
     }
     if (Attachment *pp = v.parentPoint())
-        line("ATTACHED", std::to_string(pp->rec.index) + ":" + std::to_string(pp->otherPoint->rec.index) + "," +
-                             pp->other->name);
+        line("ATTACHED", std::to_string(pp->rec.index) + ":" + std::to_string(pp->otherPoint->rec.index) +
+                             "," + pp->other->name);
     std::vector<std::string> levels;
     for (const auto &t : v.tanks) {
         double level = t->rec.maxMass > 0 && std::isfinite(t->rec.mass) ? t->rec.mass / t->rec.maxMass : 0.0;
@@ -247,7 +253,8 @@ struct ScenarioDoc {
     std::vector<ShipBlock> ships;
 };
 
-bool ParseDocument(World &w, std::istream &in, const std::string &path, ScenarioDoc &doc, std::string &error) {
+bool ParseDocument(World &w, std::istream &in, const std::string &path, ScenarioDoc &doc,
+                   std::string &error) {
     enum { NONE, DESC, ENV, FOCUS, SHIPS, SHIP } section = NONE;
     bool hasShips = false;
     std::string raw;
@@ -299,8 +306,10 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
             if (line.compare(0, 5, "Ship ") == 0) doc.focus = Trim(line.substr(5));
         } else if (section == SHIPS) {
             size_t colon = line.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == line.size() || line.size() > kMaxScenarioLine) {
-                error = where + ": malformed vessel line \"" + line.substr(0, 80) + "\" (expected NAME:CLASS)";
+            if (colon == std::string::npos || colon == 0 || colon + 1 == line.size() ||
+                line.size() > kMaxScenarioLine) {
+                error =
+                    where + ": malformed vessel line \"" + line.substr(0, 80) + "\" (expected NAME:CLASS)";
                 return false;
             }
             ShipBlock b;
@@ -328,7 +337,8 @@ namespace {
 
 // Makes the attachment of a vessel's ATTACHED line; the reason when it cannot be made.
 std::string AttachFromScenario(World &w, Vessel &child, const HostLines &h) {
-    if (h.attachedMalformed) return "its ATTACHED line is malformed (expected OWN:PARENT,NAME, points from 0)";
+    if (h.attachedMalformed)
+        return "its ATTACHED line is malformed (expected OWN:PARENT,NAME, points from 0)";
     Vessel *parent = w.FindByName(h.parentName);
     if (!parent) return "no vessel of that name";
     if (parent == &child) return "a vessel cannot be attached to itself";
@@ -352,8 +362,8 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
     // A scenario named from the host root must not lead out of it.
     const std::string &root = w.settings.root;
     const bool fromRoot = !root.empty() && path.compare(0, root.size() + 1, root + "/") == 0;
-    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why)
-                   : ReadRegularFile(path, kMaxScenarioBytes, text, why))) {
+    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why) :
+                     ReadRegularFile(path, kMaxScenarioBytes, text, why))) {
         error = "cannot open scenario " + path + ": " + why;
         return false;
     }
@@ -391,8 +401,8 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
         Vessel &child = *m.first;
         std::string reason = AttachFromScenario(w, child, h);
         if (!reason.empty()) {
-            error = path + ": vessel \"" + child.name + "\" cannot be attached to \"" + Printable(h.parentName) +
-                    "\": " + reason;
+            error = path + ": vessel \"" + child.name + "\" cannot be attached to \"" +
+                    Printable(h.parentName) + "\": " + reason;
             for (auto &n : made) RequestDeletion(w, *n.first);
             return false;
         }
@@ -463,7 +473,8 @@ std::string OneLine(const char *s) {
 }
 
 void WriteItem(FILEHANDLE scn, const char *item, const std::string &value) {
-    if (ScenarioOut *out = AsFile<ScenarioOut>(scn)) out->text += "  " + OneLine(item) + " " + OneLine(value.c_str()) + "\n";
+    if (ScenarioOut *out = AsFile<ScenarioOut>(scn))
+        out->text += "  " + OneLine(item) + " " + OneLine(value.c_str()) + "\n";
 }
 
 }  // namespace
@@ -472,9 +483,13 @@ void oapiWriteScenario_string(FILEHANDLE scn, const char *item, const char *stri
     WriteItem(scn, item, string ? string : "");
 }
 
-void oapiWriteScenario_int(FILEHANDLE scn, const char *item, int i) { WriteItem(scn, item, std::to_string(i)); }
+void oapiWriteScenario_int(FILEHANDLE scn, const char *item, int i) {
+    WriteItem(scn, item, std::to_string(i));
+}
 
-void oapiWriteScenario_float(FILEHANDLE scn, const char *item, double d) { WriteItem(scn, item, FormatShort(d)); }
+void oapiWriteScenario_float(FILEHANDLE scn, const char *item, double d) {
+    WriteItem(scn, item, FormatShort(d));
+}
 
 void oapiWriteScenario_vec(FILEHANDLE scn, const char *item, const VECTOR3 &vec) {
     WriteItem(scn, item, FormatShort(vec.x) + " " + FormatShort(vec.y) + " " + FormatShort(vec.z));

@@ -55,7 +55,8 @@ struct ScenarioOut : FileTag {
 struct HostLines {
     uint32_t tag = 0x484c4e53;
     bool hasStatus = false, landed = false;
-    bool hasPos = false, hasHeading = false, hasRpos = false, hasRvel = false, hasArot = false, hasVrot = false;
+    bool hasPos = false, hasHeading = false, hasRpos = false, hasRvel = false, hasArot = false,
+         hasVrot = false;
     double lngDeg = 0, latDeg = 0, headingDeg = 0;
     VECTOR3 rpos{}, rvel{}, arotDeg{}, vrot{};
     std::vector<std::pair<int, double>> tankLevels, thrusterLevels;

@@ -27,8 +27,9 @@ void FillStatus(const World &, const Vessel &v, VESSELSTATUS &s) {
     s.rvel = st.rvel;
     s.vrot = st.vrot;
     s.arot = SameMatrix(st.R, st.arotR) ? st.arot : AnglesFromRotation(st.R);
-    s.fuel = v.defaultTank && v.defaultTank->rec.maxMass > 0 ? v.defaultTank->rec.mass / v.defaultTank->rec.maxMass
-                                                              : 0.0;
+    s.fuel = v.defaultTank && v.defaultTank->rec.maxMass > 0 ?
+                 v.defaultTank->rec.mass / v.defaultTank->rec.maxMass :
+                 0.0;
     s.eng_main = Level(v, THGROUP_MAIN) - Level(v, THGROUP_RETRO);
     s.eng_hovr = Level(v, THGROUP_HOVER);
     s.rbody = BodyHandle();

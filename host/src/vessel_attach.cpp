@@ -5,8 +5,8 @@
 
 using namespace vhost;
 
-ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3 &pos, const VECTOR3 &dir, const VECTOR3 &rot,
-                                          const char *id, bool loose) {
+ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3 &pos, const VECTOR3 &dir,
+                                          const VECTOR3 &rot, const char *id, bool loose) {
     Vessel *v = Rec(this);
     if (!v) return nullptr;
     auto a = std::make_unique<Attachment>();
@@ -58,7 +58,8 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3 &pos
     if (a->other && !a->rec.toParent) PlaceChildren(*v);
 }
 
-void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3 &pos, VECTOR3 &dir, VECTOR3 &rot) const {
+void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3 &pos, VECTOR3 &dir,
+                                 VECTOR3 &rot) const {
     Attachment *a = FindAttachment(Rec(this), attachment);
     pos = a ? a->rec.pos : _V(0, 0, 0);
     dir = a ? a->rec.dir : _V(0, 0, 0);
@@ -117,8 +118,8 @@ bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) {
     return a && Detach(*w, *v, *a, vel);
 }
 
-void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3 &ref, AirfoilCoeffFunc cf, double c, double S,
-                           double A) {
+void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3 &ref, AirfoilCoeffFunc cf, double c,
+                           double S, double A) {
     Vessel *v = Rec(this);
     if (!v) return;
     Airfoil f;
@@ -147,7 +148,8 @@ UINT VESSEL::CreateAnimation(double initial_state) {
 }
 
 ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
-                                                        MGROUP_TRANSFORM *trans, ANIMATIONCOMPONENT_HANDLE parent) {
+                                                        MGROUP_TRANSFORM *trans,
+                                                        ANIMATIONCOMPONENT_HANDLE parent) {
     Vessel *v = Rec(this);
     if (!v || anim >= v->animations.size() || !trans) return nullptr;
     auto c = std::make_unique<AnimationComponent>();
@@ -167,17 +169,14 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
         r.angle = t->angle;
         break;
     }
-    case MGROUP_TRANSFORM::TRANSLATE:
-        r.axis = static_cast<MGROUP_TRANSLATE *>(trans)->shift;
-        break;
+    case MGROUP_TRANSFORM::TRANSLATE: r.axis = static_cast<MGROUP_TRANSLATE *>(trans)->shift; break;
     case MGROUP_TRANSFORM::SCALE: {
         auto *t = static_cast<MGROUP_SCALE *>(trans);
         r.ref = t->ref;
         r.axis = t->scale;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     Animation &a = *v->animations[anim];
     a.components.push_back(std::move(c));
@@ -200,17 +199,18 @@ LightEmitter *VESSEL::AddPointLight(const VECTOR3 &pos, double range, double att
                                     COLOUR4 diffuse, COLOUR4 specular, COLOUR4 ambient) {
     Vessel *v = Rec(this);
     if (!v) return nullptr;
-    v->lights.push_back(std::make_unique<PointLight>(pos, range, att0, att1, att2, diffuse, specular, ambient));
+    v->lights.push_back(
+        std::make_unique<PointLight>(pos, range, att0, att1, att2, diffuse, specular, ambient));
     return v->lights.back().get();
 }
 
-LightEmitter *VESSEL::AddSpotLight(const VECTOR3 &pos, const VECTOR3 &dir, double range, double att0, double att1,
-                                   double att2, double umbra, double penumbra, COLOUR4 diffuse, COLOUR4 specular,
-                                   COLOUR4 ambient) {
+LightEmitter *VESSEL::AddSpotLight(const VECTOR3 &pos, const VECTOR3 &dir, double range, double att0,
+                                   double att1, double att2, double umbra, double penumbra, COLOUR4 diffuse,
+                                   COLOUR4 specular, COLOUR4 ambient) {
     Vessel *v = Rec(this);
     if (!v) return nullptr;
-    v->lights.push_back(std::make_unique<SpotLight>(pos, dir, range, att0, att1, att2, umbra, penumbra, diffuse,
-                                                    specular, ambient));
+    v->lights.push_back(std::make_unique<SpotLight>(pos, dir, range, att0, att1, att2, umbra, penumbra,
+                                                    diffuse, specular, ambient));
     return v->lights.back().get();
 }
 

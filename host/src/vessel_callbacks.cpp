@@ -63,5 +63,6 @@ void VESSEL::ParseScenarioLineEx(char *line, void *status) const {
         return;
     }
     if (!ParseHostLine(*w, line, *h))
-        w->WriteLog("scenario: " + std::string(GetName()) + ": unknown line \"" + std::string(line).substr(0, 80) + "\"");
+        w->WriteLog("scenario: " + std::string(GetName()) + ": unknown line \"" +
+                    std::string(line).substr(0, 80) + "\"");
 }

@@ -77,7 +77,7 @@ void VESSEL::SetTouchdownPoints(const VECTOR3 &pt1, const VECTOR3 &pt2, const VE
         pts[i].pos = *p[i];
         pts[i].stiffness = 0;
         pts[i].damping = 0;
-        pts[i].mu = 3.0;     // host defaults of the three-point form
+        pts[i].mu = 3.0;  // host defaults of the three-point form
         pts[i].mu_lng = 0.2;
     }
     SetTouchdownPoints(pts, 3);

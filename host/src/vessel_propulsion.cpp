@@ -16,7 +16,8 @@ Group *FindGroupHandle(Vessel *v, THGROUP_HANDLE h) { return v && h ? v->FindGro
 
 // Removes a thruster from every group, drops its flames and streams, then frees it.
 void RemoveThruster(Vessel *v, Thruster *t) {
-    for (auto &g : v->groups) g->members.erase(std::remove(g->members.begin(), g->members.end(), t), g->members.end());
+    for (auto &g : v->groups)
+        g->members.erase(std::remove(g->members.begin(), g->members.end(), t), g->members.end());
     v->exhausts.erase(std::remove_if(v->exhausts.begin(), v->exhausts.end(),
                                      [t](const std::unique_ptr<Exhaust> &e) { return e->thruster == t; }),
                       v->exhausts.end());
@@ -303,12 +304,14 @@ double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE type) const {
     return v ? GroupLevel(v->FindGroup(type)) : 0.0;
 }
 
-double VESSEL::GetThrusterGroupLevel(THGROUP_HANDLE thg) const { return GroupLevel(FindGroupHandle(Rec(this), thg)); }
+double VESSEL::GetThrusterGroupLevel(THGROUP_HANDLE thg) const {
+    return GroupLevel(FindGroupHandle(Rec(this), thg));
+}
 
 namespace {
 
-UINT AddFlame(Vessel *v, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 *pos, const VECTOR3 *dir,
-              SURFHANDLE tex) {
+UINT AddFlame(Vessel *v, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 *pos,
+              const VECTOR3 *dir, SURFHANDLE tex) {
     Thruster *t = FindThruster(v, th);
     if (!t) return static_cast<UINT>(-1);
     auto e = std::make_unique<Exhaust>();
@@ -323,8 +326,8 @@ UINT AddFlame(Vessel *v, THRUSTER_HANDLE th, double lscale, double wscale, const
     return static_cast<UINT>(v->exhausts.size() - 1);
 }
 
-PSTREAM_HANDLE AddStream(Vessel *v, Thruster *t, double *lvl, const PARTICLESTREAMSPEC *pss, const VECTOR3 &pos,
-                         const VECTOR3 &dir) {
+PSTREAM_HANDLE AddStream(Vessel *v, Thruster *t, double *lvl, const PARTICLESTREAMSPEC *pss,
+                         const VECTOR3 &pos, const VECTOR3 &dir) {
     auto s = std::make_unique<Stream>();
     s->thruster = t;
     s->level = lvl;
@@ -345,12 +348,13 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHA
     return AddFlame(Rec(this), th, lscale, wscale, nullptr, nullptr, tex);
 }
 
-UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 &pos, const VECTOR3 &dir,
-                        SURFHANDLE tex) {
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3 &pos,
+                        const VECTOR3 &dir, SURFHANDLE tex) {
     return AddFlame(Rec(this), th, lscale, wscale, &pos, &dir, tex);
 }
 
-PSTREAM_HANDLE VESSEL::AddParticleStream(PARTICLESTREAMSPEC *pss, const VECTOR3 &pos, const VECTOR3 &dir, double *lvl) {
+PSTREAM_HANDLE VESSEL::AddParticleStream(PARTICLESTREAMSPEC *pss, const VECTOR3 &pos, const VECTOR3 &dir,
+                                         double *lvl) {
     Vessel *v = Rec(this);
     return v ? AddStream(v, nullptr, lvl, pss, pos, dir) : nullptr;
 }

@@ -171,20 +171,14 @@ namespace {
 
 bool InFrame(const Vessel &v, REFFRAME frame, const VECTOR3 &global, VECTOR3 &out) {
     switch (frame) {
-    case FRAME_GLOBAL:
-        out = global;
-        return true;
-    case FRAME_LOCAL:
-        out = tmul(v.state.R, global);
-        return true;
+    case FRAME_GLOBAL: out = global; return true;
+    case FRAME_LOCAL: out = tmul(v.state.R, global); return true;
     case FRAME_REFLOCAL: {
         World *w = CurrentWorld();
         out = tmul(BodyRotation(BodyRotationAngle(w ? w->Mjd() : kEpochMjd)), global);
         return true;
     }
-    case FRAME_HORIZON:
-        out = tmul(HorizonFrame(v.state.rpos), global);
-        return true;
+    case FRAME_HORIZON: out = tmul(HorizonFrame(v.state.rpos), global); return true;
     }
     return false;
 }
@@ -252,7 +246,9 @@ void VESSEL::GlobalRot(const VECTOR3 &rloc, VECTOR3 &rglob) const { rglob = mul(
 
 void VESSEL::HorizonRot(const VECTOR3 &loc, VECTOR3 &hor) const { hor = mul(VesselToHorizon(St(this)), loc); }
 
-void VESSEL::HorizonInvRot(const VECTOR3 &hor, VECTOR3 &loc) const { loc = tmul(VesselToHorizon(St(this)), hor); }
+void VESSEL::HorizonInvRot(const VECTOR3 &hor, VECTOR3 &loc) const {
+    loc = tmul(VesselToHorizon(St(this)), hor);
+}
 
 bool VESSEL::ActivateNavmode(int mode) {
     Vessel *v = Rec(this);

@@ -66,8 +66,10 @@ VesselView MakeView(const World &w, const Vessel &v) {
     for (const auto &s : v.streams) {
         StreamRecord r = s->rec;
         r.thruster = s->thruster ? v.ThrusterIndex(s->thruster) : -1;
-        if (s->level) r.level = *s->level;
-        else if (s->thruster) r.level = s->thruster->rec.level;
+        if (s->level)
+            r.level = *s->level;
+        else if (s->thruster)
+            r.level = s->thruster->rec.level;
         out.streams.push_back(r);
     }
     for (const auto &a : v.airfoils) out.airfoils.push_back(a.rec);

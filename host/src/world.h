@@ -43,16 +43,16 @@ struct Tank {
 };
 
 struct Thruster {
-    ThrusterRecord rec;   // rec.tank is refreshed from `tank` when a view is made
+    ThrusterRecord rec;  // rec.tank is refreshed from `tank` when a view is made
     Tank *tank = nullptr;
     int serial = 0;
 };
 
 struct Group {
-    uint64_t id = 0;                 // handle value: unique in the process, never reused
+    uint64_t id = 0;  // handle value: unique in the process, never reused
     int type = 0;
     std::vector<Thruster *> members;
-    double Level() const;            // the members' mean level, 0 without members
+    double Level() const;  // the members' mean level, 0 without members
     // Every member, limited to 0..1; the level is noted on the members' vessel (NoteThrusterValue).
     void SetLevel(Vessel &owner, double level);
 };
@@ -76,8 +76,8 @@ struct Airfoil {
 struct Attachment {
     AttachmentRecord rec;
     Vessel *owner = nullptr;
-    Vessel *other = nullptr;          // attached vessel: child of a parent point, parent of a child point
-    Attachment *otherPoint = nullptr; // the other vessel's point
+    Vessel *other = nullptr;           // attached vessel: child of a parent point, parent of a child point
+    Attachment *otherPoint = nullptr;  // the other vessel's point
 };
 
 struct AnimationComponent {
@@ -94,16 +94,16 @@ struct Animation {
 // the state; rpos, rvel, R and vrot follow from it and the body's rotation.
 struct VesselState {
     FlightStatus status = FlightStatus::Free;
-    VECTOR3 rpos{};          // m, relative to the body centre, global axes
-    VECTOR3 rvel{};          // m/s, relative to the body centre, global axes
-    MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);  // vessel frame -> global frame
-    VECTOR3 vrot{};          // rad/s, vessel frame
+    VECTOR3 rpos{};                                   // m, relative to the body centre, global axes
+    VECTOR3 rvel{};                                   // m/s, relative to the body centre, global axes
+    MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);        // vessel frame -> global frame
+    VECTOR3 vrot{};                                   // rad/s, vessel frame
     double longitude = 0, latitude = 0, heading = 0;  // rad, landed place
     // The place in degrees as a scenario gave it, so a saved scenario reads back the same digits.
     double longitudeDeg = 0, latitudeDeg = 0, headingDeg = 0;
     // Orientation angles as last given and the matrix they produced: saved as given while unchanged.
-    VECTOR3 arot{};          // rad
-    VECTOR3 arotDeg{};       // the same in degrees, as a scenario gave them
+    VECTOR3 arot{};     // rad
+    VECTOR3 arotDeg{};  // the same in degrees, as a scenario gave them
     MATRIX3 arotR = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
     // Forces of the last physics step, vessel frame, N (filled by the physics step).
     VECTOR3 lift{}, drag{};
@@ -112,17 +112,17 @@ struct VesselState {
 };
 
 struct Vessel {
-    uint64_t id = 0;          // handle value: unique in the process, never reused
+    uint64_t id = 0;  // handle value: unique in the process, never reused
     std::string name;
     std::string className;
-    std::string module;       // empty for a plain vessel
+    std::string module;  // empty for a plain vessel
     ModuleLib *lib = nullptr;
     VESSEL *iface = nullptr;  // the object ovcInit returned (or the host's own for a plain vessel)
     VESSEL2 *v2 = nullptr;
     VESSEL3 *v3 = nullptr;
-    bool joined = false;      // takes part in frames (set at the end of the frame it was created in)
-    bool dying = false;       // deletion requested
-    bool inSetup = false;     // between ovcInit and the end of creation
+    bool joined = false;   // takes part in frames (set at the end of the frame it was created in)
+    bool dying = false;    // deletion requested
+    bool inSetup = false;  // between ovcInit and the end of creation
 
     HullRecord hull;
     CameraRecord camera;
@@ -141,10 +141,10 @@ struct Vessel {
     std::vector<std::unique_ptr<Animation>> animations;
     std::vector<std::unique_ptr<LightEmitter>> lights;
     std::vector<HudText> hud;
-    unsigned navmodes = 0;    // bit n: navigation mode n active
+    unsigned navmodes = 0;  // bit n: navigation mode n active
 
     VesselState state;
-    VesselState lastFinite;   // the state as it last was finite (at creation or a physics step)
+    VesselState lastFinite;  // the state as it last was finite (at creation or a physics step)
     int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
 
     // Set when a value in a thruster's record may have become non-finite (see NoteThrusterValue): only
@@ -177,8 +177,8 @@ struct Vessel {
     // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
     Attachment *parentPoint() const { return parentLink; }
     Attachment *parentLink = nullptr;
-    int childCount = 0;               // vessels attached at this vessel's parent points
-    double Mass() const;              // empty mass plus propellant, kg
+    int childCount = 0;   // vessels attached at this vessel's parent points
+    double Mass() const;  // empty mass plus propellant, kg
     Group *FindGroup(int type) const;
     Group *FindGroup(THGROUP_HANDLE h) const;
     // A group at the end of `groups` under a new handle value, without members.
@@ -190,8 +190,8 @@ struct Vessel {
 };
 
 struct Settings {
-    std::string root;           // host root directory
-    bool sound = false;         // sound plug-in loaded
+    std::string root;    // host root directory
+    bool sound = false;  // sound plug-in loaded
     bool graphicsClient = false;
     double timeAccel = 1;
 };
@@ -201,7 +201,7 @@ struct InputBox {
     std::string initial;
     InputBoxCallback callback = nullptr;
     void *userData = nullptr;
-    uint64_t vessel = 0;        // focus vessel when it was opened
+    uint64_t vessel = 0;  // focus vessel when it was opened
 };
 
 class World {
@@ -210,12 +210,12 @@ public:
     ~World();
 
     Settings settings;
-    double simTime = 0;         // s
+    double simTime = 0;  // s
     // The clock counts frames of equal length: simTime = clockBase + clockTicks * clockStep exactly.
     double clockBase = 0, clockStep = 0;
     uint64_t clockTicks = 0;
-    double simStep = 0;         // s, the step of the running frame
-    double mjd0 = 51544.5;      // date at simTime 0, days
+    double simStep = 0;     // s, the step of the running frame
+    double mjd0 = 51544.5;  // date at simTime 0, days
     // Creation order. Deletions mostly take the oldest (a world torn down goes front to back): a
     // deque gives those up without moving the rest.
     std::deque<std::unique_ptr<Vessel>> vessels;
@@ -223,13 +223,13 @@ public:
     std::vector<Event> events;
     std::unique_ptr<InputBox> inputBox;
     std::mt19937_64 rng{20260101};
-    int callbackDepth = 0;      // > 0 while a frame or a module callback runs
+    int callbackDepth = 0;  // > 0 while a frame or a module callback runs
     bool inFrame = false;
-    bool deleting = false;      // deferred deletions are running
-    bool closing = false;       // the world is being torn down: its log is never read again
+    bool deleting = false;               // deferred deletions are running
+    bool closing = false;                // the world is being torn down: its log is never read again
     unsigned long deletionRequests = 0;  // counts requests, so a deletion run sees those made meanwhile
-    size_t dyingCount = 0;      // vessels whose deletion was requested and has not run yet
-    std::string description;    // of the loaded scenario, written back on save
+    size_t dyingCount = 0;               // vessels whose deletion was requested and has not run yet
+    std::string description;             // of the loaded scenario, written back on save
     // Class files by class name, each read once for the world's life.
     std::unordered_map<std::string, std::shared_ptr<const ClassFile>> classFiles;
 

@@ -22,9 +22,9 @@ namespace {
 
 using namespace e2e;
 
-constexpr double kPadLatitude = 28.6083;   // deg
-constexpr double kDt = 0.1;                // s, frame
-constexpr double kFlightLimit = 1200;      // s
+constexpr double kPadLatitude = 28.6083;  // deg
+constexpr double kDt = 0.1;               // s, frame
+constexpr double kFlightLimit = 1200;     // s
 
 // Northward speed (m/s) at a position, the body's axis being global y.
 double NorthSpeed(const VECTOR3 &r, const VECTOR3 &v) {
@@ -44,11 +44,11 @@ struct Flight {
     std::vector<std::string> created;  // class of each vessel created in flight, in order
     std::vector<std::string> names;
     bool cutOff = false;
-    double cutoffTime = 0;             // s
-    VECTOR3 rpos{}, rvel{};            // at cut-off
-    double padLevelAt9s = -1;          // core level 9 s into the countdown
+    double cutoffTime = 0;     // s
+    VECTOR3 rpos{}, rvel{};    // at cut-off
+    double padLevelAt9s = -1;  // core level 9 s into the countdown
     int countdownSounds = 0;
-    std::string sostAfter;             // the vehicle's SOST line at the end
+    std::string sostAfter;  // the vehicle's SOST line at the end
 };
 
 // Flies the vehicle of a scenario at a frame step until the upper-stage autopilot has cut off (its
@@ -208,13 +208,15 @@ TEST(Ascent, TwoVehiclesFromBothPadPositionsShedEveryPartAndBothReachOrbit) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(classes, want);
     // The second vehicle's parts take the free names after the first's: "Vireo_SRB_1-2" ...
-    for (const char *name : {"Vireo_SRB_1", "Vireo_SRB_1-2", "Vireo_SRB_9-2", "Vireo2_Stg1-2", "Vireo_Fair_2-2"})
+    for (const char *name :
+         {"Vireo_SRB_1", "Vireo_SRB_1-2", "Vireo_SRB_9-2", "Vireo2_Stg1-2", "Vireo_Fair_2-2"})
         EXPECT_NE(std::find(created.begin(), created.end(), name), created.end()) << name;
     double release[2] = {-1, -1};
     for (const vhost::Event &e : world.Events()) {
         EXPECT_NE(e.kind, "error") << e.text;
         for (int i = 0; i < 2; ++i)
-            if (e.kind == "detached" && e.vessel == vehicles[i] && e.text.find("Bastion") != std::string::npos)
+            if (e.kind == "detached" && e.vessel == vehicles[i] &&
+                e.text.find("Bastion") != std::string::npos)
                 release[i] = e.time;
     }
     EXPECT_NEAR(release[1] - release[0], 100, 1);
@@ -232,8 +234,8 @@ TEST(Ascent, DefaultFlightReachesItsOrbitAtAnyFrameStep) {
     const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(scenario.empty());
     const struct {
-        double dt;         // s
-        double apoapsis;   // m, tolerance about 200 km; 0: only a finite cut-off
+        double dt;        // s
+        double apoapsis;  // m, tolerance about 200 km; 0: only a finite cut-off
     } cases[] = {{0.02, 2500}, {0.05, 2500}, {0.1, 2500}, {0.2, 2500}, {0.5, 2500}, {1.0, 5000}, {2.0, 0}};
     for (const auto &c : cases) {
         const Flight f = Fly(scenario, "Vireo9", 2, c.dt);

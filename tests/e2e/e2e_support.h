@@ -36,8 +36,11 @@ inline std::string LaunchScenario(const std::string &className, const std::strin
     return "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\n"
            "BEGIN_FOCUS\n  Ship LV\nEND_FOCUS\n\nBEGIN_SHIPS\n"
            "Bastion:bastion\n  STATUS Landed Earth\n  POS -80.604 28.6083\n  HEADING 0\nEND\n"
-           "LV:" + className + "\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
-           "  ATTACHED 0:0,Bastion\n  SOST 0 1 0 0 0\n" + extra + "END\nEND_SHIPS\n";
+           "LV:" +
+           className +
+           "\n  STATUS Orbiting Earth\n  RPOS 0 0 0\n  RVEL 0 0 0\n"
+           "  ATTACHED 0:0,Bastion\n  SOST 0 1 0 0 0\n" +
+           extra + "END\nEND_SHIPS\n";
 }
 
 struct Orbit {
@@ -70,9 +73,9 @@ struct BuildCase {
 };
 
 inline const BuildCase kBuildCases[] = {
-    {"vireo9_s48", 9, true},  {"vireo9_s37", 9, true},  {"vireo9h_s48", 9, true}, {"vireo9h_s37", 9, true},
-    {"vireo9_two", 9, false}, {"vireo9h_two", 9, false}, {"vireo4_s48", 4, true}, {"vireo4_s37", 4, true},
-    {"vireo3_s37", 3, true},  {"vireo3_s48", 3, true},  {"vireo3_two", 3, false}, {"vireo4_two", 4, false},
+    {"vireo9_s48", 9, true},  {"vireo9_s37", 9, true},   {"vireo9h_s48", 9, true}, {"vireo9h_s37", 9, true},
+    {"vireo9_two", 9, false}, {"vireo9h_two", 9, false}, {"vireo4_s48", 4, true},  {"vireo4_s37", 4, true},
+    {"vireo3_s37", 3, true},  {"vireo3_s48", 3, true},   {"vireo3_two", 3, false}, {"vireo4_two", 4, false},
 };
 
 }  // namespace e2e

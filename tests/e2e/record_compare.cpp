@@ -75,13 +75,15 @@ std::string CompareRecord(const std::string &reference, const std::string &recor
     size_t r = 1;
     for (size_t i = 1; i < ref.size(); ++i) {
         const Row &want = ref[i];
-        if (want.size() != header.size()) return "reference row \"" + Join(want) + "\": wrong number of fields";
+        if (want.size() != header.size())
+            return "reference row \"" + Join(want) + "\": wrong number of fields";
         while (r < rec.size() && rec[r][0] != want[0]) ++r;
         if (r == rec.size()) return "no row at time " + want[0] + " in the record";
         const Row &got = rec[r];
         if (got.size() != header.size()) return "row \"" + Join(got) + "\": wrong number of fields";
         for (size_t c = 1; c < header.size(); ++c) {
-            const std::string at = "time " + want[0] + ", " + header[c] + ": " + got[c] + ", reference " + want[c];
+            const std::string at =
+                "time " + want[0] + ", " + header[c] + ": " + got[c] + ", reference " + want[c];
             if (limits[c] < 0) {
                 if (got[c] != want[c]) return at;
                 continue;

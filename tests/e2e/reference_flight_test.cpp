@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "flight_process.h"
-#include "temp_dir.h"
 #include "record_compare.h"
+#include "temp_dir.h"
 
 namespace {
 
-const char kHeader[] = "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,landed\n";
+const char kHeader[] =
+    "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,landed\n";
 const char kRow1[] = "1.000,Vireo9,38.563,-80.60585960,28.60829999,407.865,0.000,0.000,161102.000,0.0000,1\n";
-const char kRow2[] = "2.000,Vireo9,1200.000,-80.60000000,28.60000000,500.000,100.000,50.000,150000.000,1.0000,0\n";
+const char kRow2[] =
+    "2.000,Vireo9,1200.000,-80.60000000,28.60000000,500.000,100.000,50.000,150000.000,1.0000,0\n";
 
 struct CompareCase {
     const char *what;

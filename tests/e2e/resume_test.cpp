@@ -31,17 +31,17 @@ constexpr int kAfter = 10;          // frames from an event to the save that loo
 struct Checkpoint {
     std::string name;
     int frame = 0;
-    bool resume = false;  // a flight is resumed from it
-    std::string text;     // the saved scenario
-    double mass = 0;      // kg, the vehicle's
+    bool resume = false;        // a flight is resumed from it
+    std::string text;           // the saved scenario
+    double mass = 0;            // kg, the vehicle's
     std::vector<double> tanks;  // kg
 };
 
 // The user's actions, by frame (before that frame's step), and where the comparisons are made.
 struct Script {
-    int spinKey = -1;     // key G: spin-up
-    int motor = -1;       // third-stage motor lit through the main group
-    int end = -1;         // three-stage flights are compared after this many frames
+    int spinKey = -1;  // key G: spin-up
+    int motor = -1;    // third-stage motor lit through the main group
+    int end = -1;      // three-stage flights are compared after this many frames
 };
 
 // What a flight ends with: the orbit at the upper stage's cut-off and the state at the script's end.
@@ -49,8 +49,8 @@ struct Outcome {
     bool cutOff = false;
     Orbit orbit{};
     bool ended = false;
-    vhost::VesselView lv;      // at the end
-    std::string anms, sost;    // the vehicle's lines at the end
+    vhost::VesselView lv;    // at the end
+    std::string anms, sost;  // the vehicle's lines at the end
 };
 
 // A flight in progress: a world on a host root of its own, counting its frames.
@@ -152,7 +152,9 @@ Straight FlyStraight(const BuildCase &b) {
     // Saves at fixed times, and after the events that change the vehicle, by frame.
     std::map<int, std::pair<std::string, bool>> plan = {
         {50, {"pad", false}}, {600, {"60 s", true}}, {2000, {"200 s", true}}, {4000, {"400 s", true}}};
-    auto save = [&](int frame, const char *name, bool resume) { plan.emplace(frame, std::make_pair(name, resume)); };
+    auto save = [&](int frame, const char *name, bool resume) {
+        plan.emplace(frame, std::make_pair(name, resume));
+    };
     bool boostersSeen = false, deploying = false;
     while (f.Frame() < kFrameLimit) {
         const std::set<std::string> created = f.Step(s.script);
@@ -218,9 +220,11 @@ TEST_P(Resume, EverySaveLoadsAsTakenAndResumesToTheSameEnd) {
     for (const Checkpoint &c : s.saves) names.push_back(c.name);
     std::vector<std::string> want = {"pad", "60 s"};
     if (b.boosters == 9) want.push_back("boosters partly gone");
-    for (const char *n : {"200 s", "after the core", "fairing gone", "400 s", "second stage"}) want.push_back(n);
+    for (const char *n : {"200 s", "after the core", "fairing gone", "400 s", "second stage"})
+        want.push_back(n);
     if (b.threeStage) {
-        for (const char *n : {"spin-up", "third stage", "motor burn", "yo-yo deployment", "after the yo-yo release"})
+        for (const char *n :
+             {"spin-up", "third stage", "motor burn", "yo-yo deployment", "after the yo-yo release"})
             want.push_back(n);
     }
     std::vector<std::string> sortedNames = names, sortedWant = want;
@@ -292,7 +296,8 @@ VECTOR3 PointOf(vhost::HostWorld &world, const char *vessel, const char *id) {
 TEST(ResumeOnThePad, AnAttachedThirdStageStaysOnItsPoint) {
     for (const char *module : {"vireo9_s37", "vireo3_s48"}) {
         SCOPED_TRACE(module);
-        std::string text = LaunchScenario(module, "  FAIR 1\n  SRBS 3\n  ANMS 3 0 3 1 0.25\n  SOST 2 0 6 0 2\n");
+        std::string text =
+            LaunchScenario(module, "  FAIR 1\n  SRBS 3\n  ANMS 3 0 3 1 0.25\n  SOST 2 0 6 0 2\n");
         std::vector<std::string> saves;
         for (int round = 0; round < 3; ++round) {
             Flight f(text, 0);
@@ -309,6 +314,8 @@ TEST(ResumeOnThePad, AnAttachedThirdStageStaysOnItsPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuild, Resume, testing::ValuesIn(kBuildCases),
-                         [](const testing::TestParamInfo<BuildCase> &i) { return std::string(i.param.module); });
+                         [](const testing::TestParamInfo<BuildCase> &i) {
+                             return std::string(i.param.module);
+                         });
 
 }  // namespace

@@ -19,8 +19,8 @@ struct ShedPart {
 // the Star 37FM build (0, +-4, 0.32). The second stage leaves from where the vehicle's origin was, and
 // the third stage's centre of gravity then lies 3.78 m ahead of it.
 const ShedPart kParts[] = {
-    {"Vireo_SRB_", 22.2649},   {"Vireo2_Stg1", 14.8}, {"Vireo_Fair_", 5.0},
-    {"Vireo2_Stg2", 3.78},      {"Vireo_Yoyo_", 4.0128},
+    {"Vireo_SRB_", 22.2649}, {"Vireo2_Stg1", 14.8},   {"Vireo_Fair_", 5.0},
+    {"Vireo2_Stg2", 3.78},   {"Vireo_Yoyo_", 4.0128},
 };
 
 VECTOR3 Pos(VESSEL *v) {
@@ -72,7 +72,8 @@ TEST(ShedParts, DefaultFlightWithTwoSecondFramesStaysFinite) {
     world->RunUntil(900.0, 2.0);
     for (const vhost::VesselView &v : world->Vessels()) {
         SCOPED_TRACE(v.name);
-        for (double x : {v.rpos.x, v.rpos.y, v.rpos.z, v.rvel.x, v.rvel.y, v.rvel.z, v.vrot.x, v.vrot.y, v.vrot.z})
+        for (double x :
+             {v.rpos.x, v.rpos.y, v.rpos.z, v.rvel.x, v.rvel.y, v.rvel.z, v.vrot.x, v.vrot.y, v.vrot.z})
             EXPECT_TRUE(std::isfinite(x));
         EXPECT_LT(length(v.vrot), 10.0) << "no runaway tumble";
     }

@@ -69,13 +69,15 @@ TEST(HostFiles, ClassFilesWithImpossibleValuesAreRefusedWithFileAndLine) {
     for (const Case &c : cases) {
         const std::string cls = "T/c" + std::to_string(n++);
         root.Write(root.In("Config/Vessels/" + cls + ".cfg"), c.text);
-        OBJHANDLE h = w->CreateVessel("V" + std::to_string(n), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+        OBJHANDLE h =
+            w->CreateVessel("V" + std::to_string(n), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
         if (*c.expected == '\0') {
             EXPECT_NE(h, nullptr) << c.text << LastError(*w);
             continue;
         }
         EXPECT_EQ(h, nullptr) << c.text;
-        EXPECT_NE(LastError(*w).find(root.In("Config/Vessels/" + cls + ".cfg:") + c.expected), std::string::npos)
+        EXPECT_NE(LastError(*w).find(root.In("Config/Vessels/" + cls + ".cfg:") + c.expected),
+                  std::string::npos)
             << LastError(*w);
     }
 }
@@ -116,10 +118,12 @@ TEST(HostFiles, OnlyRegularFilesInsideTheRootAreReadOrLoaded) {
     auto w = root.World();
     int n = 0;
     for (const ClassCase &c : classes) {
-        OBJHANDLE h = w->CreateVessel("V" + std::to_string(n++), c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0)));
+        OBJHANDLE h =
+            w->CreateVessel("V" + std::to_string(n++), c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0)));
         EXPECT_EQ(h != nullptr, *c.expected == '\0') << c.className;
         if (*c.expected) {
-            EXPECT_NE(LastError(*w).find(c.expected), std::string::npos) << c.className << ": " << LastError(*w);
+            EXPECT_NE(LastError(*w).find(c.expected), std::string::npos)
+                << c.className << ": " << LastError(*w);
         }
     }
 
@@ -159,10 +163,14 @@ TEST(HostScenarioFiles, WhatIsNotAScenarioIsRefused) {
         const char *expected;  // in the error; empty: the scenario loads
     };
     const Case cases[] = {
-        {root.Out("random.scn"), "is not a scenario"},   {root.Out("nul.scn"), "is not a scenario"},
-        {root.Out("empty.scn"), "is not a scenario"},    {root.Out("desc.scn"), "is not a scenario"},
-        {root.Out("noships.scn"), "is not a scenario"},  {root.Out("fifo.scn"), "is not a regular file"},
-        {root.Out("zero.scn"), "is not a regular file"},         {root.Out("huge.scn"), "is larger than 64 MiB"},
+        {root.Out("random.scn"), "is not a scenario"},
+        {root.Out("nul.scn"), "is not a scenario"},
+        {root.Out("empty.scn"), "is not a scenario"},
+        {root.Out("desc.scn"), "is not a scenario"},
+        {root.Out("noships.scn"), "is not a scenario"},
+        {root.Out("fifo.scn"), "is not a regular file"},
+        {root.Out("zero.scn"), "is not a regular file"},
+        {root.Out("huge.scn"), "is larger than 64 MiB"},
         {root.Out("none.scn"), ""},
     };
     for (const Case &c : cases) {

@@ -26,7 +26,7 @@ TEST(HostInput, BufferedKeysCarryTheKeyStateAndReturnTheHandlersResult) {
     w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
     EXPECT_EQ(w->SendKey(OAPI_KEY_K), 1);
     EXPECT_EQ(w->SendKey(OAPI_KEY_K, /*shift=*/true), 1);
-    EXPECT_EQ(w->SendKey(OAPI_KEY_Z), 0);               // not taken
+    EXPECT_EQ(w->SendKey(OAPI_KEY_Z), 0);                       // not taken
     EXPECT_EQ(w->SendKey(OAPI_KEY_K, false, false, false), 0);  // key up
     EXPECT_EQ(Counter(*w, "A"), 11);
     std::vector<vhost::Event> keys = EventsOf(*w, "key");
@@ -113,7 +113,8 @@ TEST(HostInput, SoundAndGraphicsClientFollowTheirSwitches) {
         EXPECT_EQ(LocateGraphicsClient(), on);
         EXPECT_EQ(IsGraphicsClientPresent(), on);
         size_t notFound = 0;
-        for (const vhost::Event &e : EventsOf(*w, "log")) notFound += e.text == "gcAPI: [Graphics Client Not Found]";
+        for (const vhost::Event &e : EventsOf(*w, "log"))
+            notFound += e.text == "gcAPI: [Graphics Client Not Found]";
         EXPECT_EQ(notFound, on ? 0u : 1u);
     }
 }

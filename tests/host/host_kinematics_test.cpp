@@ -10,8 +10,8 @@ using namespace vhost_test;
 
 namespace {
 
-constexpr double kRadius = 6371010.0;              // m
-constexpr double kOmega = 2 * PI / 86164.1;         // rad/s
+constexpr double kRadius = 6371010.0;        // m
+constexpr double kOmega = 2 * PI / 86164.1;  // rad/s
 
 void ExpectVec(const VECTOR3 &a, const VECTOR3 &b, double tol, const char *what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -138,7 +138,8 @@ TEST(HostKinematics, ChildSitsOnItsParentsPointAndDetachesWithTheGivenSpeed) {
 TEST(HostKinematics, LandedVesselFollowsNewTouchdownPointsAndHeading) {
     auto w = MakeWorld();
     const double lng = -80.6 * RAD, lat = 28.6 * RAD, hdg = 30 * RAD;
-    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("L", "HostTest/hosttest", LandedStatus(lng, lat, hdg)));
+    VESSEL *v =
+        oapiGetVesselInterface(w->CreateVessel("L", "HostTest/hosttest", LandedStatus(lng, lat, hdg)));
     ASSERT_NE(v, nullptr);
     w->Step(0.1);
     VECTOR3 hz;
@@ -168,7 +169,8 @@ TEST(HostKinematics, HorizonQueriesFollowAnOrientationSetInPlace) {
     VESSEL *v = oapiGetVesselInterface(w->CreateVessel("F", "HostTest/hosttest", s));
     ASSERT_NE(v, nullptr);
     // Horizon axes in global terms: up from the centre, east along the turn, north towards +y.
-    const VECTOR3 up = unit(s.rpos), east = unit(_V(-s.rpos.z, 0, s.rpos.x)), north = unit(_V(0, 1, 0) - up * up.y);
+    const VECTOR3 up = unit(s.rpos), east = unit(_V(-s.rpos.z, 0, s.rpos.x)),
+                  north = unit(_V(0, 1, 0) - up * up.y);
     for (const VECTOR3 &arot : {_V(0.3, -0.7, 1.1), _V(-1.2, 0.4, 0.2)}) {
         s.arot = arot;
         v->DefSetState(&s);  // the same place, another orientation

@@ -116,9 +116,9 @@ TEST(HostLifecycle, VesselCreatedDuringAFrameJoinsFromTheNextFrame) {
     w->Step(0.1);
     Lines trace = Trace(*w);
     EXPECT_EQ(Lines(trace.begin() + before, trace.end()),
-              (Lines{"A: clbkPreStep", "A-part: ovcInit", "A-part: clbkSetClassCaps", "A-part: clbkPostCreation",
-                     "A: clbkPostStep", "A: clbkPreStep", "A-part: clbkPreStep", "A: clbkPostStep",
-                     "A-part: clbkPostStep"}));
+              (Lines{"A: clbkPreStep", "A-part: ovcInit", "A-part: clbkSetClassCaps",
+                     "A-part: clbkPostCreation", "A: clbkPostStep", "A: clbkPreStep", "A-part: clbkPreStep",
+                     "A: clbkPostStep", "A-part: clbkPostStep"}));
 }
 
 TEST(HostLifecycle, UnusableClassesGiveAClearErrorAndNoVessel) {
@@ -134,7 +134,8 @@ TEST(HostLifecycle, UnusableClassesGiveAClearErrorAndNoVessel) {
     };
     auto w = MakeWorld();
     for (const Case &c : cases) {
-        EXPECT_EQ(w->CreateVessel("X", c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))), nullptr) << c.className;
+        EXPECT_EQ(w->CreateVessel("X", c.className, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))), nullptr)
+            << c.className;
         std::vector<vhost::Event> errors = EventsOf(*w, "error");
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.back().text.find(c.expected), std::string::npos) << errors.back().text;
@@ -164,7 +165,8 @@ TEST(HostLifecycle, ClassFileItemsAreCutAndMalformedNumbersLogged) {
     ASSERT_GE(trace.size(), 3u);
     EXPECT_EQ(trace[2], "A: label " + std::string(255, 'L'));
     bool logged = false;
-    for (const vhost::Event &e : EventsOf(*w, "log")) logged |= e.text.find("malformed value \"2.5x\" of item Flag") == 0;
+    for (const vhost::Event &e : EventsOf(*w, "log"))
+        logged |= e.text.find("malformed value \"2.5x\" of item Flag") == 0;
     EXPECT_TRUE(logged);
 }
 
@@ -198,7 +200,7 @@ TEST(HostLifecycle, VesselNamesCompareWithoutCaseAndATakenNameGetsAFreeSuffix) {
         const char *given;  // nullptr: refused
     };
     const Case cases[] = {
-        {"Part", "Part-2"}, {"PART", "PART-3"}, {"part-2", "part-2-2"}, {"Other", "Other"},
+        {"Part", "Part-2"}, {"PART", "PART-3"},     {"part-2", "part-2-2"}, {"Other", "Other"},
         {"a:b", nullptr},   {"tab\there", nullptr}, {"", nullptr},
     };
     for (const Case &c : cases) {

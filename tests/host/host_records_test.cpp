@@ -15,7 +15,8 @@ using Json = nlohmann::json;
 
 TEST(HostRecords, MeshIndicesStayAndTanksCountInCreationOrder) {
     auto w = MakeWorld();
-    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
     UINT m1 = v->AddMesh("HostTest/door");
     UINT m2 = v->AddMesh(oapiLoadMeshGlobal("HostTest/body"));
     EXPECT_EQ(oapiMeshGroupCount(oapiLoadMeshGlobal("HostTest/body")), 3u);
@@ -43,7 +44,8 @@ TEST(HostRecords, MeshIndicesStayAndTanksCountInCreationOrder) {
 
 TEST(HostRecords, DeletingAGroupWithItsThrustersRemovesThemFromEveryGroup) {
     auto w = MakeWorld();
-    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
     THRUSTER_HANDLE th[4];
     for (int i = 0; i < 4; ++i) th[i] = v->CreateThruster(_V(i, 0, 0), _V(0, 0, 1), 1000.0 * (i + 1));
     THRUSTER_HANDLE pitch[2] = {th[0], th[1]}, yaw[2] = {th[1], th[2]}, user[3] = {th[0], th[2], th[3]};
@@ -74,9 +76,10 @@ TEST(HostRecords, DeletingAGroupWithItsThrustersRemovesThemFromEveryGroup) {
 // later, and a vessel answers nothing for another vessel's handles.
 TEST(HostRecords, HandlesOfRemovedThrustersAndTanksNeverReachOtherRecords) {
     auto w = MakeWorld();
-    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
-    VESSEL *other =
-        oapiGetVesselInterface(w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *other = oapiGetVesselInterface(
+        w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
     constexpr int kCount = 40;  // more than a vessel is likely to have
     std::vector<THRUSTER_HANDLE> th;
     std::vector<PROPELLANT_HANDLE> tanks;
@@ -127,9 +130,10 @@ TEST(HostRecords, HandlesOfRemovedThrustersAndTanksNeverReachOtherRecords) {
 // flight must not make an old handle drive the new group's thrusters.
 TEST(HostRecords, HandlesOfRemovedGroupsNeverReachLaterGroups) {
     auto w = MakeWorld();
-    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
-    VESSEL *other =
-        oapiGetVesselInterface(w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    VESSEL *other = oapiGetVesselInterface(
+        w->CreateVessel("B", "HostTest/plain", FreeStatus(_V(7e6, 50, 0), _V(0, 0, 0))));
     THRUSTER_HANDLE th[3];
     for (int i = 0; i < 3; ++i) th[i] = v->CreateThruster(_V(i, 0, 0), _V(0, 0, 1), 100.0);
     THRUSTER_HANDLE first[2] = {th[0], th[1]}, second[1] = {th[2]};
@@ -138,7 +142,8 @@ TEST(HostRecords, HandlesOfRemovedGroupsNeverReachLaterGroups) {
     ASSERT_TRUE(v->DelThrusterGroup(h, THGROUP_USER, false));
     const THGROUP_HANDLE replaced = v->CreateThrusterGroup(first, 2, THGROUP_ATT_PITCHUP);
     const THGROUP_HANDLE user = v->CreateThrusterGroup(second, 1, THGROUP_USER);
-    const THGROUP_HANDLE pitch = v->CreateThrusterGroup(second, 1, THGROUP_ATT_PITCHUP);  // replaces `replaced`
+    const THGROUP_HANDLE pitch =
+        v->CreateThrusterGroup(second, 1, THGROUP_ATT_PITCHUP);  // replaces `replaced`
     EXPECT_EQ(v->GetThrusterGroupHandle(THGROUP_ATT_PITCHUP), pitch);
     v->SetThrusterGroupLevel(user, 0.25);
     for (THGROUP_HANDLE stale : {deleted, replaced}) {
@@ -150,7 +155,8 @@ TEST(HostRecords, HandlesOfRemovedGroupsNeverReachLaterGroups) {
         EXPECT_FALSE(v->DelThrusterGroup(copy, THGROUP_USER, true));
     }
     EXPECT_EQ(v->GetThrusterCount(), 3u);
-    const double levels[3] = {v->GetThrusterLevel(th[0]), v->GetThrusterLevel(th[1]), v->GetThrusterLevel(th[2])};
+    const double levels[3] = {v->GetThrusterLevel(th[0]), v->GetThrusterLevel(th[1]),
+                              v->GetThrusterLevel(th[2])};
     EXPECT_EQ(levels[0], 0.0);
     EXPECT_EQ(levels[1], 0.0);
     EXPECT_EQ(levels[2], 0.25);
@@ -168,20 +174,37 @@ TEST(HostRecords, JsonDumpListsEveryVesselWithItsRecords) {
     const Json dump = Json::parse(w->ToJson());
     // The test module's set-up (hosttest.cpp) and the plain class file.
     const std::pair<const char *, Json> fields[] = {
-        {"/time", 0}, {"/vessels/0/name", "A"}, {"/vessels/1/name", "B"}, {"/vessels/0/class", "HostTest/hosttest"},
-        {"/vessels/0/module", "hosttest"}, {"/vessels/0/status", "free"}, {"/vessels/1/status", "landed"},
-        {"/vessels/0/mass", 500.1}, {"/vessels/0/empty_mass", 0.1}, {"/vessels/1/mass", 2500},
-        {"/vessels/0/rpos", {7e6, 0, 0}}, {"/vessels/0/rvel", {0, 0, 7500.25}},
-        {"/vessels/0/meshes/0/offset", {0, 0, 1}}, {"/vessels/0/meshes/0/deleted", false},
-        {"/vessels/0/propellant/0/max", 500}, {"/vessels/0/propellant/0/efficiency", 1},
-        {"/vessels/0/thrusters/1/pos", {1, 0, -2}}, {"/vessels/0/thrusters/0/isp_vac", 3000},
-        {"/vessels/0/thrusters/0/isp_ref", 2500}, {"/vessels/0/thrusters/0/p_ref", 101325},
-        {"/vessels/0/thrusters/0/tank", 0}, {"/vessels/0/thrusters/0/level", 0},
+        {"/time", 0},
+        {"/vessels/0/name", "A"},
+        {"/vessels/1/name", "B"},
+        {"/vessels/0/class", "HostTest/hosttest"},
+        {"/vessels/0/module", "hosttest"},
+        {"/vessels/0/status", "free"},
+        {"/vessels/1/status", "landed"},
+        {"/vessels/0/mass", 500.1},
+        {"/vessels/0/empty_mass", 0.1},
+        {"/vessels/1/mass", 2500},
+        {"/vessels/0/rpos", {7e6, 0, 0}},
+        {"/vessels/0/rvel", {0, 0, 7500.25}},
+        {"/vessels/0/meshes/0/offset", {0, 0, 1}},
+        {"/vessels/0/meshes/0/deleted", false},
+        {"/vessels/0/propellant/0/max", 500},
+        {"/vessels/0/propellant/0/efficiency", 1},
+        {"/vessels/0/thrusters/1/pos", {1, 0, -2}},
+        {"/vessels/0/thrusters/0/isp_vac", 3000},
+        {"/vessels/0/thrusters/0/isp_ref", 2500},
+        {"/vessels/0/thrusters/0/p_ref", 101325},
+        {"/vessels/0/thrusters/0/tank", 0},
+        {"/vessels/0/thrusters/0/level", 0},
         {"/vessels/0/groups", Json::parse(R"([{"type": 0, "thrusters": [0, 1]}])")},
-        {"/vessels/0/streams", Json::array()}, {"/vessels/0/airfoils", Json::array()},
-        {"/vessels/0/attachments/0/id", "C"}, {"/vessels/0/attachments/0/toparent", false},
-        {"/vessels/0/attachments/1/id", "P"}, {"/vessels/0/attachments/1/toparent", true},
-        {"/vessels/0/attachments/1/attached", nullptr}, {"/vessels/0/lights", Json::array()}};
+        {"/vessels/0/streams", Json::array()},
+        {"/vessels/0/airfoils", Json::array()},
+        {"/vessels/0/attachments/0/id", "C"},
+        {"/vessels/0/attachments/0/toparent", false},
+        {"/vessels/0/attachments/1/id", "P"},
+        {"/vessels/0/attachments/1/toparent", true},
+        {"/vessels/0/attachments/1/attached", nullptr},
+        {"/vessels/0/lights", Json::array()}};
     for (const auto &[pointer, expected] : fields) {
         const Json::json_pointer at(pointer);
         ASSERT_TRUE(dump.contains(at)) << pointer;
@@ -203,13 +226,14 @@ TEST(HostRecords, TextsAreWrittenAsUtf8WithOtherBytesReadAsLatin1) {
     } cases[] = {
         {"Equ.Inc\xB0(+North : -South)", "Equ.Inc\xC2\xB0(+North : -South)"},  // degree sign in Latin-1
         {"Equ.Inc\xC2\xB0(", "Equ.Inc\xC2\xB0("},                              // already UTF-8
-        {"\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF", "\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF"},  // 3 and 4 bytes
-        {"\xFF\xFE", "\xC3\xBF\xC3\xBE"},                                        // never UTF-8
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                        // over-long "/"
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                          // a surrogate
-        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},            // beyond U+10FFFF
-        {"ab\xE2\x82", "ab\xC3\xA2\xC2\x82"},                                    // cut short at the end
-        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},                                      // Latin-1 text
+        {"\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF",
+         "\xE2\x82\xAC \xF0\x9F\x9A\x80 \xEF\xBF\xBF"},            // 3 and 4 bytes
+        {"\xFF\xFE", "\xC3\xBF\xC3\xBE"},                          // never UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // over-long "/"
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},              // a surrogate
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // beyond U+10FFFF
+        {"ab\xE2\x82", "ab\xC3\xA2\xC2\x82"},                      // cut short at the end
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},                        // Latin-1 text
     };
     for (const auto &c : cases) EXPECT_EQ(vhost::Utf8Text(c.bytes), c.utf8) << c.bytes;
 

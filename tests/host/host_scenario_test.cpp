@@ -73,9 +73,10 @@ TEST(HostScenario, LoadSaveLoadSaveGivesTheSameFile) {
     }
     EXPECT_EQ(first, second);
     // The host's lines and the module's own line come back as given.
-    for (const char *line : {"  RPOS 6700000.123 1234.5 -200.25", "  AROT 10.1 -20.2 30.3", "  PRPLEVEL 0:0.3",
-                             "  THLEVEL 1:0.7", "  NAVMODE 1", "  COUNTER 42", "  POS -80.604 28.6083",
-                             "  HEADING 135.3", "  ATTACHED 0:0,Pad", "Date MJD 60000.123456789", "Ship Child"})
+    for (const char *line :
+         {"  RPOS 6700000.123 1234.5 -200.25", "  AROT 10.1 -20.2 30.3", "  PRPLEVEL 0:0.3",
+          "  THLEVEL 1:0.7", "  NAVMODE 1", "  COUNTER 42", "  POS -80.604 28.6083", "  HEADING 135.3",
+          "  ATTACHED 0:0,Pad", "Date MJD 60000.123456789", "Ship Child"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 }
 
@@ -125,17 +126,25 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
          "vessel \"A\" cannot be attached to \"Nobody\": no vessel of that name"},
         {"selfattach", "BEGIN_SHIPS\nA:HostTest/hosttest\n  ATTACHED 0:0,a\nEND\nEND_SHIPS\n", false,
          "vessel \"A\" cannot be attached to \"a\": a vessel cannot be attached to itself"},
-        {"cycle", kPlain + "A:HostTest/hosttest\n  ATTACHED 0:0,B\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
-                  "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"A\": attaching it to A would close a loop"},
-        {"parentpoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:2147483647,A\nEND\n"
-                        "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"A\": A has no point 2147483647 for children"},
-        {"ownpoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 1:0,A\nEND\nEND_SHIPS\n", false,
+        {"cycle",
+         kPlain + "A:HostTest/hosttest\n  ATTACHED 0:0,B\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
+                  "END_SHIPS\n",
+         false, "vessel \"B\" cannot be attached to \"A\": attaching it to A would close a loop"},
+        {"parentpoint",
+         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:2147483647,A\nEND\n"
+                  "END_SHIPS\n",
+         false, "vessel \"B\" cannot be attached to \"A\": A has no point 2147483647 for children"},
+        {"ownpoint",
+         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 1:0,A\nEND\nEND_SHIPS\n", false,
          "vessel \"B\" cannot be attached to \"A\": B has no point 1 towards a parent"},
-        {"samepoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
-                      "C:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n", false,
-         "vessel \"C\" cannot be attached to \"A\": point 0 of A holds B"},
-        {"hugepoint", kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:4294967296,A\nEND\n"
-                      "END_SHIPS\n", false, "vessel \"B\" cannot be attached to \"\": its ATTACHED line is malformed"},
+        {"samepoint",
+         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
+                  "C:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n",
+         false, "vessel \"C\" cannot be attached to \"A\": point 0 of A holds B"},
+        {"hugepoint",
+         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:4294967296,A\nEND\n"
+                  "END_SHIPS\n",
+         false, "vessel \"B\" cannot be attached to \"\": its ATTACHED line is malformed"},
         // One rule for names: no control characters (NUL included) or colons; no two alike but for case.
         {"nulname", "BEGIN_SHIPS\nA\0B:HostTest/plain\nEND\nEND_SHIPS\n"s, false,
          "vessel name \"A\\x00B\" holds the control character \\x00"},

@@ -64,9 +64,9 @@ TEST(PhysicsAero, LiftTowardsTheNoseSideAndMomentTurnsTheAngleInBothPlanes) {
     struct Row {
         const char *what;
         int orientation;
-        VECTOR3 airspeed;   // unit, vessel frame
-        int side;           // axis the positive lift points along
-        int across;         // axis the lift never has
+        VECTOR3 airspeed;  // unit, vessel frame
+        int side;          // axis the positive lift points along
+        int across;        // axis the lift never has
         double (*angle)(const VECTOR3 &);
     };
     const double a = 10.0 * RAD;

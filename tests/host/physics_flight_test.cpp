@@ -14,9 +14,9 @@ namespace {
 using vhost_test::FreeStatus;
 using vhost_test::LandedStatus;
 
-constexpr double kMu = 398600439968871.2;         // m^3/s^2
-constexpr double kRadius = 6371010.0;             // m
-constexpr double kOmega = PI2 / 86164.1;          // rad/s, the body's rotation
+constexpr double kMu = 398600439968871.2;           // m^3/s^2
+constexpr double kRadius = 6371010.0;               // m
+constexpr double kOmega = PI2 / 86164.1;            // rad/s, the body's rotation
 constexpr const char *kBodyClass = "Physics/body";  // 1000 kg, no module
 
 class PhysicsFlight : public ::testing::Test {
@@ -87,7 +87,8 @@ VECTOR3 KeplerPosition(double rp, double e, double inc, double lan, double argPe
     const double mean = std::fmod(n * t, PI2);
     double ecc = mean;
     for (int i = 0; i < 50; ++i) ecc -= (ecc - e * std::sin(ecc) - mean) / (1.0 - e * std::cos(ecc));
-    const double nu = 2.0 * std::atan2(std::sqrt(1 + e) * std::sin(ecc / 2), std::sqrt(1 - e) * std::cos(ecc / 2));
+    const double nu =
+        2.0 * std::atan2(std::sqrt(1 + e) * std::sin(ecc / 2), std::sqrt(1 - e) * std::cos(ecc / 2));
     return vhost_test::StateOnOrbit(rp, e, inc, lan, argPeri, nu).pos;
 }
 
@@ -258,7 +259,8 @@ TEST_F(PhysicsFlight, AttachedVesselsThrustersBurnPropellantWithoutMovingTheStac
     ASSERT_TRUE(base->AttachChild(load->GetHandle(), ap, ac));
     PROPELLANT_HANDLE tank = load->CreatePropellantResource(100.0);
     // Flow at level 0.5: 0.5 x 60000 N / 3000 m/s = 10 kg/s.
-    THRUSTER_HANDLE th = load->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 60000.0, tank, 3000.0, 2500.0, 101400.0);
+    THRUSTER_HANDLE th =
+        load->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 60000.0, tank, 3000.0, 2500.0, 101400.0);
     load->SetThrusterLevel(th, 0.5);
     for (int i = 0; i < 20; ++i) world->Step(0.1);
     EXPECT_NEAR(load->GetPropellantMass(tank), 80.0, 1e-9) << "2 s at 10 kg/s";
@@ -398,9 +400,12 @@ TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeightLessTheCent
         bool liftsOff;
     };
     const Row rows[] = {
-        {"strong", 0.2, 1.2, true},          {"weak", 0.2, 0.9, false},
-        {"equator_above", 0.0, 0.998, true}, {"equator_below", 0.0, 0.995, false},
-        {"sixty_above", PI / 3, 0.9995, true}, {"sixty_below", PI / 3, 0.9985, false},
+        {"strong", 0.2, 1.2, true},
+        {"weak", 0.2, 0.9, false},
+        {"equator_above", 0.0, 0.998, true},
+        {"equator_below", 0.0, 0.995, false},
+        {"sixty_above", PI / 3, 0.9995, true},
+        {"sixty_below", PI / 3, 0.9985, false},
     };
     for (const Row &row : rows) {
         VESSEL *ship = Add(row.name, LandedStatus(0.3, row.lat, 0.0));
@@ -536,7 +541,8 @@ TEST_F(PhysicsFlight, NonFiniteInputHoldsOnlyThatVesselAndIsLoggedOnce) {
     static double sNan;
     sNan = nan;
     const Row rows[] = {
-        {"nanlevel", [](VESSEL *v) {
+        {"nanlevel",
+         [](VESSEL *v) {
              PROPELLANT_HANDLE t = v->CreatePropellantResource(10.0);
              THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 100.0, t, 3000.0);
              v->SetThrusterLevel(th, sNan);
@@ -579,14 +585,17 @@ TEST_F(PhysicsFlight, NonFiniteThrusterValueWrittenInFlightHoldsTheVesselWithIts
     const Row rows[] = {
         {"level", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterLevel(t, sNan), t; }},
         {"inclevel", [](VESSEL *v, THRUSTER_HANDLE t) { return v->IncThrusterLevel(t, sNan), t; }},
-        {"grouphandle", [](VESSEL *v, THRUSTER_HANDLE t) {
+        {"grouphandle",
+         [](VESSEL *v, THRUSTER_HANDLE t) {
              return v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), sNan), t;
          }},
-        {"grouptype", [](VESSEL *v, THRUSTER_HANDLE t) {
+        {"grouptype",
+         [](VESSEL *v, THRUSTER_HANDLE t) {
              v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
              return v->SetThrusterGroupLevel(THGROUP_HOVER, sNan), t;
          }},
-        {"status", [](VESSEL *v, THRUSTER_HANDLE t) {
+        {"status",
+         [](VESSEL *v, THRUSTER_HANDLE t) {
              v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
              VESSELSTATUS s;
              v->GetStatus(s);
@@ -596,7 +605,8 @@ TEST_F(PhysicsFlight, NonFiniteThrusterValueWrittenInFlightHoldsTheVesselWithIts
         {"max0", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterMax0(t, HUGE_VAL), t; }},
         {"ref", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterRef(t, _V(sNan, 0, 0)), t; }},
         {"dir", [](VESSEL *v, THRUSTER_HANDLE t) { return v->SetThrusterDir(t, _V(0, HUGE_VAL, 0)), t; }},
-        {"created", [](VESSEL *v, THRUSTER_HANDLE) {
+        {"created",
+         [](VESSEL *v, THRUSTER_HANDLE) {
              return v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 10.0, v->GetPropellantHandleByIndex(0), sNan);
          }},
     };

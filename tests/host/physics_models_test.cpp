@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "host_test_support.h"
 #include "physics/atmosphere.h"
 #include "physics/orbit.h"
 #include "physics/propulsion.h"
-#include "host_test_support.h"
 
 namespace {
 
@@ -30,15 +30,17 @@ TEST(PhysicsAtmosphere, FollowsThe1976TableByGeometricAltitude) {
     // layers below 86 km, within the table's last digit above.
     struct Row {
         double km;
-        double pressure;  // Pa
-        double density;   // kg/m^3
-        double tolerance; // relative
+        double pressure;   // Pa
+        double density;    // kg/m^3
+        double tolerance;  // relative
     };
     const Row rows[] = {
-        {0, 1.01325e5, 1.2250, 0.01},      {11, 2.2700e4, 3.6480e-1, 0.01}, {20, 5.5293e3, 8.8910e-2, 0.01},
-        {32, 8.8906e2, 1.3555e-2, 0.01},   {47, 1.1585e2, 1.4965e-3, 0.01}, {51, 7.0458e1, 9.0690e-4, 0.01},
-        {71, 4.4796, 7.1965e-5, 0.01},     {86, 3.7338e-1, 6.958e-6, 0.01}, {100, 3.2011e-2, 5.604e-7, 1e-3},
-        {150, 4.5422e-4, 2.076e-9, 1e-3},  {200, 8.4736e-5, 2.541e-10, 1e-3}, {300, 8.7704e-6, 1.916e-11, 1e-3},
+        {0, 1.01325e5, 1.2250, 0.01},      {11, 2.2700e4, 3.6480e-1, 0.01},
+        {20, 5.5293e3, 8.8910e-2, 0.01},   {32, 8.8906e2, 1.3555e-2, 0.01},
+        {47, 1.1585e2, 1.4965e-3, 0.01},   {51, 7.0458e1, 9.0690e-4, 0.01},
+        {71, 4.4796, 7.1965e-5, 0.01},     {86, 3.7338e-1, 6.958e-6, 0.01},
+        {100, 3.2011e-2, 5.604e-7, 1e-3},  {150, 4.5422e-4, 2.076e-9, 1e-3},
+        {200, 8.4736e-5, 2.541e-10, 1e-3}, {300, 8.7704e-6, 1.916e-11, 1e-3},
         {500, 3.0236e-7, 5.215e-13, 1e-3}, {1000, 7.5138e-9, 3.561e-15, 1e-3},
     };
     for (const Row &row : rows) {
@@ -165,10 +167,10 @@ TEST(PhysicsOrbit, OpenOrbitHasNoPeriodOrApoapsisTime) {
 TEST(PhysicsOrbit, StateWithoutAnOrbitIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const OrbitState bad[] = {
-        {_V(0, 0, 0), _V(0, 0, 7000)},            // at the centre
-        {_V(7e6, 0, 0), _V(100, 0, 0)},           // straight up or down
-        {_V(7e6, nan, 0), _V(0, 0, 7000)},        // poisoned position
-        {_V(7e6, 0, 0), _V(0, 0, HUGE_VAL)},      // poisoned velocity
+        {_V(0, 0, 0), _V(0, 0, 7000)},        // at the centre
+        {_V(7e6, 0, 0), _V(100, 0, 0)},       // straight up or down
+        {_V(7e6, nan, 0), _V(0, 0, 7000)},    // poisoned position
+        {_V(7e6, 0, 0), _V(0, 0, HUGE_VAL)},  // poisoned velocity
     };
     for (const OrbitState &s : bad) {
         ELEMENTS el{};

@@ -107,9 +107,8 @@ TEST(PadSequencer, LevelBoundaries) {
         bool released;
     };
     const Row rows[] = {
-        {0.0, 0, "0 0.0000", false},      {1e-9, 1, "0 0.0000", false},
-        {0.9, 1, "0 0.0000", false},      {0.9000001, 1, "1 0.0000", false},
-        {0.95, 1, "1 0.0000", false},     {0.9500001, 1, "1 0.0000", true},
+        {0.0, 0, "0 0.0000", false},       {1e-9, 1, "0 0.0000", false}, {0.9, 1, "0 0.0000", false},
+        {0.9000001, 1, "1 0.0000", false}, {0.95, 1, "1 0.0000", false}, {0.9500001, 1, "1 0.0000", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("main level " + std::to_string(row.level));

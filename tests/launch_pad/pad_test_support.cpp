@@ -14,8 +14,9 @@ namespace {
 
 std::string RocketBlock(const std::string &name, const std::string &cls, int point) {
     if (cls.empty()) return "";
-    return name + ":" + cls + "\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n  ATTACHED 0:" +
-           std::to_string(point) + "," + kPad + "\nEND\n";
+    return name + ":" + cls +
+           "\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n  ATTACHED 0:" + std::to_string(point) +
+           "," + kPad + "\nEND\n";
 }
 
 }  // namespace
@@ -32,10 +33,9 @@ std::string ScenarioFor(const PadScene &scene) {
     std::snprintf(date, sizeof date, "%.6f", scene.mjd);
     return std::string("BEGIN_DESC\nLaunch pad test\nEND_DESC\n\n") +
            "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD " + date + "\nEND_ENVIRONMENT\n\n" +
-           "BEGIN_FOCUS\n  Ship " + kPad + "\nEND_FOCUS\n\n" +
-           "BEGIN_SHIPS\n" + kPad + ":bastion\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n" +
-           scene.padLines + "END\n" + RocketBlock("RocketA", scene.classA, 0) +
-           RocketBlock("RocketB", scene.classB, 1) + "END_SHIPS\n";
+           "BEGIN_FOCUS\n  Ship " + kPad + "\nEND_FOCUS\n\n" + "BEGIN_SHIPS\n" + kPad +
+           ":bastion\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 0\n" + scene.padLines + "END\n" +
+           RocketBlock("RocketA", scene.classA, 0) + RocketBlock("RocketB", scene.classB, 1) + "END_SHIPS\n";
 }
 
 void Load(vhost::HostWorld &w, const PadScene &scene) {

@@ -15,12 +15,12 @@ const BuildRow &kS37 = kBuilds[1];
 
 struct ThrottleCase {
     const char *what;
-    int build;        // index in kBuilds
-    int mode;         // LaunchMode: 1 FREE, 2 ON_PAD
-    double clock;     // s before the step
-    double dt;        // s
-    double level;     // main level before the step
-    double want;      // main level after it
+    int build;     // index in kBuilds
+    int mode;      // LaunchMode: 1 FREE, 2 ON_PAD
+    double clock;  // s before the step
+    double dt;     // s
+    double level;  // main level before the step
+    double want;   // main level after it
 };
 
 TEST(FirstStageAutopilot, ThrottleScheduleByLaunchMode) {
@@ -96,8 +96,8 @@ TEST(FirstStageAutopilot, AccelerationLimit) {
         PROPELLANT_HANDLE tank = v->GetPropellantHandleByIndex(i);
         v->SetPropellantMass(tank, i == 0 ? 100.0 : 0.0);
     }
-    for (const char *op : {"SeparateBoosterGroup1", "SeparateBoosterGroup2", "SeparateBoosterGroup3",
-                           "JettisonFairing"}) {
+    for (const char *op :
+         {"SeparateBoosterGroup1", "SeparateBoosterGroup2", "SeparateBoosterGroup3", "JettisonFairing"}) {
         ASSERT_TRUE(light.Call(op));
     }
     LvState f = light.State();

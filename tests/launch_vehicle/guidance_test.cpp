@@ -120,13 +120,13 @@ enum AxisLaw { kSaturated, kRateLaw, kFineLaw };
 
 struct AxisCase {
     const char *what;
-    VECTOR3 target;   // steering target, vessel frame
-    double pitchRate; // rad/s, x component of the angular velocity
-    double rateCap;   // rad/s
-    double dt;        // s
+    VECTOR3 target;    // steering target, vessel frame
+    double pitchRate;  // rad/s, x component of the angular velocity
+    double rateCap;    // rad/s
+    double dt;         // s
     int group, opposite;
     AxisLaw law;
-    double error;     // rad, magnitude of the error of the commanded axis
+    double error;           // rad, magnitude of the error of the commanded axis
     double thrust = 10000;  // N, of each attitude thruster
 };
 
@@ -138,18 +138,18 @@ TEST(AttitudeLaws, PitchAndYawLawsOnTheirGroups) {
         // Within 1 degree the proportional law saturates at once over a short frame; just outside it
         // the rate law does not.
         {"0.99 deg below, 0.1 s: fine law, saturated", below(e99), 0, 5 * kRad, 0.1, 4, 3, kSaturated, e99},
-        {"1.01 deg below, 0.1 s: rate law at a 0.1 deg/s cap", below(e101), 0, 0.1 * kRad, 0.1, 4, 3, kRateLaw,
-         e101},
-        {"1.01 deg below, 0.1 s, strong thrusters: 0.9 of the rate they stop within the error", below(e101), 0,
-         60 * kRad, 0.1, 4, 3, kRateLaw, e101, 3.4e6},
+        {"1.01 deg below, 0.1 s: rate law at a 0.1 deg/s cap", below(e101), 0, 0.1 * kRad, 0.1, 4, 3,
+         kRateLaw, e101},
+        {"1.01 deg below, 0.1 s, strong thrusters: 0.9 of the rate they stop within the error", below(e101),
+         0, 60 * kRad, 0.1, 4, 3, kRateLaw, e101, 3.4e6},
         {"1.01 deg below, 2 s: no faster than closing the error in the frame", below(e101), 0, 5 * kRad, 2, 4,
          3, kRateLaw, e101},
-        {"1.01 deg above, 2 s: pitch up", _V(0, std::sin(e101), std::cos(e101)), 0, 5 * kRad, 2, 3, 4, kRateLaw,
-         e101},
+        {"1.01 deg above, 2 s: pitch up", _V(0, std::sin(e101), std::cos(e101)), 0, 5 * kRad, 2, 3, 4,
+         kRateLaw, e101},
         {"30 deg right, 10 s: yaw right at the 2 deg/s cap", _V(std::sin(e30), 0, std::cos(e30)), 0, 2 * kRad,
          10, 6, 5, kRateLaw, e30},
-        {"30 deg left, 10 s: yaw left, closing the error in the frame", _V(-std::sin(e30), 0, std::cos(e30)), 0,
-         5 * kRad, 10, 5, 6, kRateLaw, e30},
+        {"30 deg left, 10 s: yaw left, closing the error in the frame", _V(-std::sin(e30), 0, std::cos(e30)),
+         0, 5 * kRad, 10, 5, 6, kRateLaw, e30},
         {"large error, short step: saturated", below(e30), 0, 5 * kRad, 0.01, 4, 3, kSaturated, e30},
         // The fine law's time constant is 0.1 s, or the frame when that is longer: over one frame the
         // rate never changes by more than the error and rate it damps.
@@ -248,8 +248,8 @@ TEST(AttitudeLaws, SecondStageEstimatesFollowTheAttitudeSet) {
 struct RollCase {
     const char *what;
     int phase;
-    double error;     // rad
-    double climb;     // m/s vertical airspeed
+    double error;  // rad
+    double climb;  // m/s vertical airspeed
     int phaseAfter;
 };
 
@@ -332,8 +332,8 @@ TEST(PitchProgram, RampTargetPitchAndItsCap) {
     // No thrust: the time to 180 m/s is negative and the pitch jumps to the target.
     PitchWorld p(kS37, At(0.3, 3000, GroundSpeedEast(0.3, 3000), 0, 100));
     LvState f = p.Run(2, 90 * kRad);
-    const double want = (-0.25 * std::cos(0.0)) * kRad + ((186000.0 - 200000) / 100000 * 1.5 + 0.5) * kRad +
-                        74 * kRad;
+    const double want =
+        (-0.25 * std::cos(0.0)) * kRad + ((186000.0 - 200000) / 100000 * 1.5 + 0.5) * kRad + 74 * kRad;
     EXPECT_NEAR(f.state.pitchCommand / kRad, 74.04, 1e-9);
     EXPECT_NEAR(f.state.pitchCommand, want, 1e-15);
     EXPECT_EQ(f.state.ascentPhase, 2);

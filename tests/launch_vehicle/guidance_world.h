@@ -9,10 +9,10 @@
 
 namespace lvtest {
 
-constexpr double kR = 6371010.0;            // m, radius of the host's Earth
-constexpr double kMu = 398600439968871.2;   // m^3/s^2
+constexpr double kR = 6371010.0;           // m, radius of the host's Earth
+constexpr double kMu = 398600439968871.2;  // m^3/s^2
 constexpr double kRad = 0.017453292519943295;
-constexpr double kOmega = 2 * PI / 86164.1; // rad/s, the Earth's rotation
+constexpr double kOmega = 2 * PI / 86164.1;  // rad/s, the Earth's rotation
 
 // Free state at a latitude (rad) and altitude (m), with a velocity relative to the body given as east,
 // north and up components (m/s); not turning, nose along the global z axis.

@@ -9,9 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -144,8 +144,8 @@ TEST(RealModules, SpentSecondStageReceivesThePropellantByIndex) {
 TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
     const vtest::TempDir dir("lvtest_run");
     const fs::path dump = dir.File("dump.json"), timeline = dir.File("timeline.txt");
-    const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight --until 0.2 --key 0:L --dump " + dump.string() +
-                            " Default > " + timeline.string() + " 2>&1";
+    const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight --until 0.2 --key 0:L --dump " +
+                            dump.string() + " Default > " + timeline.string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string title = "Enter Equ.Inc\xC2\xB0(+North : -South)";
     const std::string printed = ReadFile(timeline);
@@ -154,7 +154,8 @@ TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
     nlohmann::json world;
     ASSERT_NO_THROW(world = nlohmann::json::parse(ReadFile(dump)));
     int boxes = 0;
-    for (const nlohmann::json &e : world["events"]) boxes += e["kind"] == "inputbox" && e["text"] == "\"" + title + "\"";
+    for (const nlohmann::json &e : world["events"])
+        boxes += e["kind"] == "inputbox" && e["text"] == "\"" + title + "\"";
     EXPECT_EQ(boxes, 1);
 }
 
@@ -172,7 +173,8 @@ TEST(RealModules, RunnerPrintsTheTimelineAsItHappens) {
         close(out[1]);
         const std::string flight = std::string(VIREO_HOST_ROOT) + "/flight";
         // 1e8 frames of a plain vessel in orbit, the most a run may take.
-        execl(flight.c_str(), "flight", "--dt", "1", "--until", "1e8", "Scenarios/Physics/PlainOrbit", nullptr);
+        execl(flight.c_str(), "flight", "--dt", "1", "--until", "1e8", "Scenarios/Physics/PlainOrbit",
+              nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -185,7 +187,8 @@ TEST(RealModules, RunnerPrintsTheTimelineAsItHappens) {
     waitpid(pid, &status, 0);
     close(out[0]);
     EXPECT_NE(printed.find("created   Probe"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("orbit Probe"), std::string::npos) << "the timeline came only with the end of the run";
+    EXPECT_EQ(printed.find("orbit Probe"), std::string::npos)
+        << "the timeline came only with the end of the run";
 }
 
 }  // namespace

@@ -99,9 +99,13 @@ TEST(LaunchVehicleHud, LinesOfEveryBuildOnThePad) {
             want.push_back({10, row, kWhite, Format("3rd Stage dV %0.2f m/s", dv)});
             row += 16;
         }
-        const char *lines[] = {"L = Enter Orbit Inc: 28.50\xB0", "K = Enter Orbit Apogee: 200km",
-                               "M = Enter Orbit Perigee: 200km", "V = Start Launch Autopilot",
-                               "N = Jettison 1st Stage", "J = Jettison Fairing", "E = Set View +Z/-Z"};
+        const char *lines[] = {"L = Enter Orbit Inc: 28.50\xB0",
+                               "K = Enter Orbit Apogee: 200km",
+                               "M = Enter Orbit Perigee: 200km",
+                               "V = Start Launch Autopilot",
+                               "N = Jettison 1st Stage",
+                               "J = Jettison Fairing",
+                               "E = Set View +Z/-Z"};
         for (int i = 0; i < 7; ++i, row += 16) want.push_back({10, row, i < 3 ? kWhite : kGreen, lines[i]});
 
         const std::vector<vhost::HudText> hud = HostHud(w);

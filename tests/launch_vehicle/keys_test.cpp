@@ -88,8 +88,8 @@ TEST(LaunchVehicleKeys, TakenKeysClearTheirKeyState) {
 
 TEST(LaunchVehicleKeys, AutopilotKeyByStage) {
     VehicleWorld w(BuildNamed("vireo9_s37"));
-    const THGROUP_TYPE attitude[6] = {THGROUP_ATT_PITCHUP, THGROUP_ATT_PITCHDOWN, THGROUP_ATT_YAWLEFT,
-                                      THGROUP_ATT_YAWRIGHT, THGROUP_ATT_BANKLEFT, THGROUP_ATT_BANKRIGHT};
+    const THGROUP_TYPE attitude[6] = {THGROUP_ATT_PITCHUP,  THGROUP_ATT_PITCHDOWN, THGROUP_ATT_YAWLEFT,
+                                      THGROUP_ATT_YAWRIGHT, THGROUP_ATT_BANKLEFT,  THGROUP_ATT_BANKRIGHT};
     auto pressV = [&](int firstWant, int upperWant) {
         for (THGROUP_TYPE t : attitude) w.vessel->SetThrusterGroupLevel(t, 0.5);
         EXPECT_EQ(w.world.SendKey(OAPI_KEY_V), 1);
@@ -148,11 +148,11 @@ TEST(LaunchVehicleKeys, SpinUpKeyNeedsSecondStageWithoutFairing) {
 
 struct AltitudeCase {
     const char *name;
-    DWORD key;        // K or M
+    DWORD key;  // K or M
     const char *text;
     bool accepted;
-    double perigee;   // m, afterwards (from 200 km / 300 km)
-    double apogee;    // m
+    double perigee;  // m, afterwards (from 200 km / 300 km)
+    double apogee;   // m
 };
 
 TEST(LaunchVehicleKeys, OrbitAltitudeBoxes) {
@@ -241,7 +241,8 @@ TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
         std::istringstream lines(saved);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 255u) << line;
         VehicleWorld again(BuildNamed("vireo9_s37"), saved);
-        EXPECT_EQ(ScenarioValue(again.world.ScenarioText(), "LV", "SOPR"), ScenarioValue(saved, "LV", "SOPR"));
+        EXPECT_EQ(ScenarioValue(again.world.ScenarioText(), "LV", "SOPR"),
+                  ScenarioValue(saved, "LV", "SOPR"));
     }
 }
 

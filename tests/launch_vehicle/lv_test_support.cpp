@@ -96,8 +96,8 @@ vhost::HostSettings Settings(bool sound, bool graphicsClient, const std::string 
 namespace {
 
 const char *const kPartClasses[] = {
-    "vireo2_srb", "vireo2_core", "vireo2_fair9_1", "vireo2_fair9_2", "vireo2_fair10l_1", "vireo2_fair10l_2",
-    "vireo2_yoyo1", "vireo2_yoyo2",
+    "vireo2_srb",       "vireo2_core",      "vireo2_fair9_1", "vireo2_fair9_2",
+    "vireo2_fair10l_1", "vireo2_fair10l_2", "vireo2_yoyo1",   "vireo2_yoyo2",
 };
 
 }  // namespace

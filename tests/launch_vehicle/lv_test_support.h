@@ -87,13 +87,13 @@ private:
 };
 
 struct WorldOptions {
-    std::string variant;         // class-file variant: "", "_large", "_noadaptor"
+    std::string variant;  // class-file variant: "", "_large", "_noadaptor"
     bool sound = false;
     bool graphicsClient = false;
-    bool free = false;           // free flight instead of landed
-    double latitudeDeg = 28.5;   // landed place
-    bool shedRoot = true;        // a ShedRoot instead of the build's root
-    bool privateRoot = false;    // a ShedRoot of the world's own, to change files in it
+    bool free = false;          // free flight instead of landed
+    double latitudeDeg = 28.5;  // landed place
+    bool shedRoot = true;       // a ShedRoot instead of the build's root
+    bool privateRoot = false;   // a ShedRoot of the world's own, to change files in it
 };
 
 // A world with one test vehicle of a build.

@@ -215,8 +215,9 @@ TEST(PostCreation, RestoresMeshesStageAndMass) {
                         } else {
                             base = spent == 0 ? b.emptyMassBase[0] : b.emptyMassBase[3];
                         }
-                        const double stages = stage == 0 ? 5680 + (ThreeStage(b) ? 900 : 0)
-                                                         : stage == 1 && ThreeStage(b) ? 900 : 0;
+                        const double stages = stage == 0                  ? 5680 + (ThreeStage(b) ? 900 : 0) :
+                                              stage == 1 && ThreeStage(b) ? 900 :
+                                                                            0;
                         EXPECT_EQ(v.hull.emptyMass, base + stages + (fairing ? 0 : 880));
                     }
                 }
@@ -237,7 +238,7 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
     }
     const double deg = 0.017453292519943295;
     const struct {
-        double latitude;  // deg
+        double latitude;     // deg
         double inclination;  // deg, loaded
         double want;         // deg
     } cases[] = {{28.5, 0, 28.5}, {-5, 0, -5}, {28.5, -30, -30}, {28.5, 10, 28.5}, {-5, 3, -5}};
@@ -264,8 +265,8 @@ TEST(PostCreation, RateCapFollowsTheRestoredAscentPhase) {
     const struct {
         const char *sost;
         double cap;  // deg/s
-    } cases[] = {{"SOST 0 1 0 0 0", 5}, {"SOST 0 1 1 0 0", 5}, {"SOST 0 1 2 0 0", 2}, {"SOST 0 1 4 0 0", 2},
-                 {"SOST 1 0 6 1 1", 2}, {"SOST 1 0 0 0 0", 5}};
+    } cases[] = {{"SOST 0 1 0 0 0", 5}, {"SOST 0 1 1 0 0", 5}, {"SOST 0 1 2 0 0", 2},
+                 {"SOST 0 1 4 0 0", 2}, {"SOST 1 0 6 1 1", 2}, {"SOST 1 0 0 0 0", 5}};
     for (const BuildRow &b : {kBuilds[1], kBuilds[10]}) {
         for (const auto &c : cases) {
             VehicleWorld w(b, VehicleScenario(Cls(b), {c.sost}));
@@ -283,13 +284,13 @@ TEST(PostCreation, SoundWithAndWithoutThePlugIn) {
             VehicleWorld w(b, o);
             std::vector<std::string> calls;
             for (const vhost::Event &e : w.EventsOf("sound")) calls.push_back(e.text);
-            EXPECT_EQ(calls, (std::vector<std::string>{
-                                 "ConnectToOrbiterSoundDLL LV -> 0",
-                                 "SoundLoadVesselWave 0 1 Sound\\Vessel\\countdown1.wav 0",
-                                 "SoundLoadVesselWave 0 2 Sound\\Vessel\\undocking.wav 4",
-                                 "SoundSetOption 0 16 0", "SoundSetOption 0 1 0", "SoundSetOption 0 12 0",
-                                 "SoundSetOption 0 13 0", "SoundSetOption 0 14 0", "SoundSetOption 0 17 0",
-                                 "SoundSetOption 0 11 0"}));
+            EXPECT_EQ(calls,
+                      (std::vector<std::string>{
+                          "ConnectToOrbiterSoundDLL LV -> 0",
+                          "SoundLoadVesselWave 0 1 Sound\\Vessel\\countdown1.wav 0",
+                          "SoundLoadVesselWave 0 2 Sound\\Vessel\\undocking.wav 4", "SoundSetOption 0 16 0",
+                          "SoundSetOption 0 1 0", "SoundSetOption 0 12 0", "SoundSetOption 0 13 0",
+                          "SoundSetOption 0 14 0", "SoundSetOption 0 17 0", "SoundSetOption 0 11 0"}));
             EXPECT_EQ(w.State().work.soundId, 0);
         }
         {

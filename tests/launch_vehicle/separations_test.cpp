@@ -21,11 +21,11 @@ enum class Spin { ADD, KEEP, DOUBLE_Z };
 struct ShedWant {
     std::string name;
     std::string className;
-    bool atVehicle;      // no release point: the vehicle's own position
-    VECTOR3 release;     // m, vessel frame
-    VECTOR3 dv;          // m/s, vessel frame
+    bool atVehicle;   // no release point: the vehicle's own position
+    VECTOR3 release;  // m, vessel frame
+    VECTOR3 dv;       // m/s, vessel frame
     Spin spin;
-    VECTOR3 dw;          // rad/s, for Spin::ADD
+    VECTOR3 dw;  // rad/s, for Spin::ADD
     bool enginesOff;
 };
 
@@ -69,8 +69,8 @@ void ExpectShed(const VehicleWorld &w, const Before &before, const ShedWant &wan
 ShedWant Booster(const std::string &name, double azimuthDeg) {
     const double a = azimuthDeg * kDegToRad;
     const double c = std::cos(a), s = std::sin(a);
-    return {name, "Vireo2/vireo2_srb", false, _V(1.7 * c, 1.7 * s, -22.2), _V(10 * c, 10 * s, 0), Spin::ADD,
-            _V(1.2 * s, -1.2 * c, 0), true};
+    return {name,      "Vireo2/vireo2_srb",      false, _V(1.7 * c, 1.7 * s, -22.2), _V(10 * c, 10 * s, 0),
+            Spin::ADD, _V(1.2 * s, -1.2 * c, 0), true};
 }
 
 WorldOptions FreeFlight(bool sound = false, const std::string &variant = "") {
@@ -259,8 +259,8 @@ TEST(FirstStageSeparation, ShedsRemainingBoostersThenTheCore) {
             const vhost::VesselView v = w.View();
             ASSERT_EQ(v.groups.size(), 7u);
             EXPECT_EQ(v.groups[6].type, THGROUP_MAIN);
-            EXPECT_EQ(v.hull.emptyMass, b.emptyMassBase[b.boosters == 9 ? (wantSpent <= 2 ? wantSpent : 3)
-                                                                        : (wantSpent == 0 ? 0 : 3)] +
+            EXPECT_EQ(v.hull.emptyMass, b.emptyMassBase[b.boosters == 9 ? (wantSpent <= 2 ? wantSpent : 3) :
+                                                                          (wantSpent == 0 ? 0 : 3)] +
                                             (ThreeStage(b) ? 900 : 0) + 880);
             const std::vector<std::string> sounds = SoundPlays(w, mark);
             ASSERT_EQ(sounds.size(), 1u);

@@ -43,8 +43,8 @@ TEST(HighQStream, LevelFromDynamicPressureInTheFirstStageOnly) {
         int stage;
         double level;
     };
-    const Case cases[] = {{0, 0, 0},     {30000, 0, 0},  {31500, 0, 0.5}, {33000, 0, 1}, {90000, 0, 1},
-                          {90000, 1, 0}, {90000, 2, 0},  {31500, 1, 0}};
+    const Case cases[] = {{0, 0, 0},     {30000, 0, 0}, {31500, 0, 0.5}, {33000, 0, 1},
+                          {90000, 0, 1}, {90000, 1, 0}, {90000, 2, 0},   {31500, 1, 0}};
     for (const BuildRow &b : kBuilds) {
         VehicleWorld w(b);  // loads the test module
         for (const Case &c : cases) {

@@ -128,14 +128,14 @@ std::vector<ThrusterWant> ExpectedThrusters(const BuildRow &b) {
         t.push_back({_V(0, 0, -20), _V(0, 0, 1), b.boosterThrust[0], b.boosterIsp[0], b.boosterIsp[1],
                      firstBoosterTank});
     }
-    const double fs[12][6] = {{0, 2, -20, 1, 0, 0},  {0, 2, -20, -1, 0, 0},  {0, -2, -20, 1, 0, 0},
+    const double fs[12][6] = {{0, 2, -20, 1, 0, 0},   {0, 2, -20, -1, 0, 0},  {0, -2, -20, 1, 0, 0},
                               {0, -2, -20, -1, 0, 0}, {0, 4, -20, 1, 0, 0},   {0, 4, -20, -1, 0, 0},
                               {0, -4, -20, 1, 0, 0},  {0, -4, -20, -1, 0, 0}, {2, 0, -20, 0, 1, 0},
                               {2, 0, -20, 0, -1, 0},  {-2, 0, -20, 0, 1, 0},  {-2, 0, -20, 0, -1, 0}};
     for (const auto &r : fs) t.push_back({_V(r[0], r[1], r[2]), _V(r[3], r[4], r[5]), 10000, 2965, 2695, 0});
     const double ea[4][3] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
     for (const auto &d : ea) t.push_back({_V(0, 0, -3), _V(d[0], d[1], d[2]), 2000, 3443, 3443, s2Tank});
-    const double rcs[8][6] = {{0.077, 0.73, -0.398, -1, 0, 0}, {-0.077, -0.73, -0.398, 1, 0, 0},
+    const double rcs[8][6] = {{0.077, 0.73, -0.398, -1, 0, 0},  {-0.077, -0.73, -0.398, 1, 0, 0},
                               {0.077, -0.73, -0.398, -1, 0, 0}, {-0.077, 0.73, -0.398, 1, 0, 0},
                               {0, 0.79, -0.398, 0, -1, 0},      {0, 0.79, -0.441, 0, -1, 0},
                               {0, -0.79, -0.398, 0, 1, 0},      {0, -0.79, -0.441, 0, 1, 0}};
@@ -389,7 +389,15 @@ TEST(LaunchVehicleSetup, ParticleStreamsWithAndWithoutGraphicsClient) {
     for (bool gc : {false, true}) {
         const StreamWant core = {gc ? 5.0 : 4.0, gc ? 20.0 : 15.0, 120, 0.05, 0.15, 0.8, 0, 0,
                                  1e-5,           "Contrail3"};
-        const StreamWant smoke = {gc ? 2.0 : 1.1, gc ? 5.0 : 3.5, 125, 0.1, gc ? 3.0 : 2.0, 7, 1.1, 1, 1e-5,
+        const StreamWant smoke = {gc ? 2.0 : 1.1,
+                                  gc ? 5.0 : 3.5,
+                                  125,
+                                  0.1,
+                                  gc ? 3.0 : 2.0,
+                                  7,
+                                  1.1,
+                                  1,
+                                  1e-5,
                                   gc ? "Vireo2/vireo2_srb_smoke" : "Contrail1"};
         for (const BuildRow &b : kBuilds) {
             SCOPED_TRACE(std::string(b.module) + (gc ? " with graphics client" : " without graphics client"));

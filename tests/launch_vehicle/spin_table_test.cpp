@@ -132,7 +132,7 @@ TEST(SpinTableAnimations, ComponentsPerBuildAndAdaptor) {
             ExpectComponent(spin.components[1], rotate, motor, Leading(motorGroups), axis, "motor");
             ExpectComponent(spin.components[2], rotate, yoyos, {0, 1, 2}, axis, "stowed yo-yos");
             if (var.adaptorGroups) {
-                ExpectComponent(spin.components[3], rotate, adaptor, Leading(var.adaptorGroups), axis, 
+                ExpectComponent(spin.components[3], rotate, adaptor, Leading(var.adaptorGroups), axis,
                                 "adaptor");
             }
             EXPECT_EQ(SetCount(f.setup.spinComponents), var.adaptorGroups ? 4 : 3);

@@ -65,8 +65,8 @@ double LevelOf(const vhost::VesselView &v, const std::string &label) {
     return -1;
 }
 
-const Groups kEngineSet = {{0, {"S2"}},       {3, {"E2"}},       {4, {"E3"}}, {5, {"E0"}},
-                           {6, {"E1"}},       {7, {"R0", "R1"}}, {8, {"R2", "R3"}}};
+const Groups kEngineSet = {{0, {"S2"}}, {3, {"E2"}},       {4, {"E3"}},      {5, {"E0"}},
+                           {6, {"E1"}}, {7, {"R0", "R1"}}, {8, {"R2", "R3"}}};
 const Groups kRcsSet = {{0, {"S2"}},       {3, {"R4", "R5"}}, {4, {"R6", "R7"}}, {5, {"R1", "R3"}},
                         {6, {"R0", "R2"}}, {7, {"R0", "R1"}}, {8, {"R2", "R3"}}};
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "airfoils.h"
 #include "Orbitersdk.h"
+#include "airfoils.h"
 
 namespace {
 

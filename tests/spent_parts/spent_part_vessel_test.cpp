@@ -13,31 +13,67 @@ constexpr double kPi = 3.141592653589793;
 struct PartColumn {
     const char *className;
     const char *module;
-    double emptyMass;     // kg
-    double size;          // m
-    VECTOR3 inertia;      // m^2
+    double emptyMass;       // kg
+    double size;            // m
+    VECTOR3 inertia;        // m^2
     VECTOR3 crossSections;  // m^2
     VECTOR3 touchdown[3];   // m
-    double cw[4];         // z+, z-, x, y
+    double cw[4];           // z+, z-, x, y
     VECTOR3 rotDrag;
-    VECTOR3 camera;       // m
+    VECTOR3 camera;  // m
     const char *mesh;
-    VECTOR3 airfoilRef;   // m
-    double chord;         // m
-    double area;          // m^2
-    double lifeLimit;     // s
+    VECTOR3 airfoilRef;  // m
+    double chord;        // m
+    double area;         // m^2
+    double lifeLimit;    // s
 };
 
 const PartColumn kColumns[] = {
-    {"Vireo2/vireo2_srb", "vireo2_gem", 1102, 3, _V(16, 16, 1), _V(4, 4, 1),
-     {_V(0, -5, -5), _V(-5, 3, -5), _V(5, 3, -5)}, {0.5, 0.5, 0.5, 0.5}, _V(0.05, 0.05, 0.05), _V(0, 2, 0),
-     "Vireo2/gem", _V(0, 0, 1), 1, 3, 300},
-    {"Vireo2/vireo2_core", "vireo2_core", 5680, 10, _V(9, 9, 1.9), _V(22, 22, 4),
-     {_V(0, -5, -10), _V(-5, 3, -10), _V(5, 3, -10)}, {0.5, 1, 1, 1}, _V(0.5, 0.5, 0.1), _V(0, 2, -5),
-     "Vireo2/vireo2core", _V(0, 0, 0), 5, 10, 600},
-    {"Vireo2/vireo2_yoyo1", "vireo2_yoyo_1", 10, 2, _V(4, 4, 1), _V(1, 1, 1),
-     {_V(0, -5, -5), _V(-5, 3, -5), _V(5, 3, -5)}, {0.5, 0.5, 0.5, 0.5}, _V(0.5, 0.5, 0.5), _V(0, 2, 0),
-     "Vireo2/yoyo_ypos", _V(0, 0, 0), 0.1, 0.1, 300},
+    {"Vireo2/vireo2_srb",
+     "vireo2_gem",
+     1102,
+     3,
+     _V(16, 16, 1),
+     _V(4, 4, 1),
+     {_V(0, -5, -5), _V(-5, 3, -5), _V(5, 3, -5)},
+     {0.5, 0.5, 0.5, 0.5},
+     _V(0.05, 0.05, 0.05),
+     _V(0, 2, 0),
+     "Vireo2/gem",
+     _V(0, 0, 1),
+     1,
+     3,
+     300},
+    {"Vireo2/vireo2_core",
+     "vireo2_core",
+     5680,
+     10,
+     _V(9, 9, 1.9),
+     _V(22, 22, 4),
+     {_V(0, -5, -10), _V(-5, 3, -10), _V(5, 3, -10)},
+     {0.5, 1, 1, 1},
+     _V(0.5, 0.5, 0.1),
+     _V(0, 2, -5),
+     "Vireo2/vireo2core",
+     _V(0, 0, 0),
+     5,
+     10,
+     600},
+    {"Vireo2/vireo2_yoyo1",
+     "vireo2_yoyo_1",
+     10,
+     2,
+     _V(4, 4, 1),
+     _V(1, 1, 1),
+     {_V(0, -5, -5), _V(-5, 3, -5), _V(5, 3, -5)},
+     {0.5, 0.5, 0.5, 0.5},
+     _V(0.5, 0.5, 0.5),
+     _V(0, 2, 0),
+     "Vireo2/yoyo_ypos",
+     _V(0, 0, 0),
+     0.1,
+     0.1,
+     300},
 };
 
 void ExpectVector(const VECTOR3 &actual, const VECTOR3 &expected, const std::string &what) {

@@ -103,10 +103,14 @@ TEST_F(WithVehicleTest, FairingHalvesAndYoyoWeightsGetTheirClasses) {
         const char *halfMesh[2];
         double halfMass;  // kg
     };
-    for (const Case &c : {Case{"", {"Vireo2/vireo2_fair9_1", "Vireo2/vireo2_fair9_2"},
-                               {"Vireo2/vireo2fair9_1", "Vireo2/vireo2fair9_2"}, 440},
-                          Case{"_large", {"Vireo2/vireo2_fair10l_1", "Vireo2/vireo2_fair10l_2"},
-                               {"Vireo2/vireo2fair10l_1", "Vireo2/vireo2fair10l_2"}, 490}}) {
+    for (const Case &c : {Case{"",
+                               {"Vireo2/vireo2_fair9_1", "Vireo2/vireo2_fair9_2"},
+                               {"Vireo2/vireo2fair9_1", "Vireo2/vireo2fair9_2"},
+                               440},
+                          Case{"_large",
+                               {"Vireo2/vireo2_fair10l_1", "Vireo2/vireo2_fair10l_2"},
+                               {"Vireo2/vireo2fair10l_1", "Vireo2/vireo2fair10l_2"},
+                               490}}) {
         SCOPED_TRACE(c.halfClass[0]);
         world.reset();
         SetUp();

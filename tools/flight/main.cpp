@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Everything the runner writes is UTF-8; names and texts come from modules and files as bytes.
 std::string U(const std::string &bytes) { return vhost::Utf8Text(bytes); }
 
@@ -27,7 +26,8 @@ void PrintEvents(const vhost::HostWorld &w, size_t &printed) {
     for (; printed < events.size(); ++printed) {
         const vhost::Event &e = events[printed];
         const char *sep = e.vessel.empty() || e.text.empty() ? "" : ": ";
-        std::printf("%10.3f  %-9s %s%s%s\n", e.time, U(e.kind).c_str(), U(e.vessel).c_str(), sep, U(e.text).c_str());
+        std::printf("%10.3f  %-9s %s%s%s\n", e.time, U(e.kind).c_str(), U(e.vessel).c_str(), sep,
+                    U(e.text).c_str());
     }
 }
 
@@ -55,9 +55,10 @@ void RecordRow(std::ofstream &csv, const vhost::HostWorld &w) {
     v->GetRelativeVel(v->GetSurfaceRef(), rel);
     v->GetHorizonAirspeedVector(hor);
     char row[512];
-    std::snprintf(row, sizeof row, "%.3f,%s,%.3f,%.8f,%.8f,%.3f,%.3f,%.3f,%.3f,%.4f,%d\n", w.SimTime(), U(v->GetName()).c_str(),
-                  v->GetAltitude(), lng * DEG, lat * DEG, length(rel), v->GetGroundspeed(), hor.y, v->GetMass(),
-                  v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetFlightStatus() & 1);
+    std::snprintf(row, sizeof row, "%.3f,%s,%.3f,%.8f,%.8f,%.3f,%.3f,%.3f,%.3f,%.4f,%d\n", w.SimTime(),
+                  U(v->GetName()).c_str(), v->GetAltitude(), lng * DEG, lat * DEG, length(rel),
+                  v->GetGroundspeed(), hor.y, v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN),
+                  v->GetFlightStatus() & 1);
     csv << row;
 }
 
@@ -69,9 +70,10 @@ void PrintOrbits() {
         ORBITPARAM prm;
         if (!v->GetElements(v->GetSurfaceRef(), el, &prm, 0, FRAME_EQU) || el.e >= 1.0) continue;
         const double radius = oapiGetSize(v->GetSurfaceRef());  // m
-        if (prm.PeD <= radius) continue;  // not in orbit: the orbit meets the ground
-        std::printf("orbit %s: apoapsis %.3f km, periapsis %.3f km, inclination %.3f deg\n", U(v->GetName()).c_str(),
-                    (prm.ApD - radius) / 1000.0, (prm.PeD - radius) / 1000.0, el.i * DEG);
+        if (prm.PeD <= radius) continue;                        // not in orbit: the orbit meets the ground
+        std::printf("orbit %s: apoapsis %.3f km, periapsis %.3f km, inclination %.3f deg\n",
+                    U(v->GetName()).c_str(), (prm.ApD - radius) / 1000.0, (prm.PeD - radius) / 1000.0,
+                    el.i * DEG);
     }
 }
 
@@ -113,7 +115,8 @@ int main(int argc, char **argv) {
             Error("cannot write " + opt.record);
             return 1;
         }
-        csv << "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,landed\n";
+        csv << "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,"
+               "landed\n";
     }
     PrintEvents(world, printed);
 
@@ -122,13 +125,15 @@ int main(int argc, char **argv) {
         // Keys and answers that are due, in time order; keys first at equal times.
         while (nextKey < opt.keys.size() && opt.keys[nextKey].time <= upTo) {
             const flight::KeyEntry &k = opt.keys[nextKey++];
-            if (world.Focus() == nullptr) std::fprintf(stderr, "flight: no focus vessel for key %s\n", U(k.name).c_str());
+            if (world.Focus() == nullptr)
+                std::fprintf(stderr, "flight: no focus vessel for key %s\n", U(k.name).c_str());
             world.SendKey(k.key, k.shift, k.ctrl);
         }
         while (nextType < opt.types.size() && opt.types[nextType].time <= upTo) {
             const flight::TypeEntry &t = opt.types[nextType++];
             if (!world.InputBoxOpen())
-                std::fprintf(stderr, "flight: no input box open for --type %.3f:%s\n", t.time, U(t.text).c_str());
+                std::fprintf(stderr, "flight: no input box open for --type %.3f:%s\n", t.time,
+                             U(t.text).c_str());
             else
                 world.AnswerInputBox(t.text);
         }

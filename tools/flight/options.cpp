@@ -35,15 +35,17 @@ bool RunBounded(const Options &opt, std::string &error) {
     char buf[240];
     if (!(frame <= kMaxSimTime)) {
         std::snprintf(buf, sizeof buf,
-                      "a frame of --dt %g s at --time-accel %g lasts %g s, more than %g s (about 317 years)", opt.dt,
-                      opt.timeAccel, frame, kMaxSimTime);
+                      "a frame of --dt %g s at --time-accel %g lasts %g s, more than %g s (about 317 years)",
+                      opt.dt, opt.timeAccel, frame, kMaxSimTime);
     } else if (opt.until > kMaxSimTime) {
-        std::snprintf(buf, sizeof buf, "--until %g s is later than %g s (about 317 years)", opt.until, kMaxSimTime);
+        std::snprintf(buf, sizeof buf, "--until %g s is later than %g s (about 317 years)", opt.until,
+                      kMaxSimTime);
     } else if (!(opt.until / frame <= kMaxFrames)) {
-        std::snprintf(buf, sizeof buf,
-                      "reaching --until %g s in frames of %g s takes %.3g frames, more than %.0f; raise --dt or "
-                      "--time-accel, or lower --until",
-                      opt.until, frame, opt.until / frame, kMaxFrames);
+        std::snprintf(
+            buf, sizeof buf,
+            "reaching --until %g s in frames of %g s takes %.3g frames, more than %.0f; raise --dt or "
+            "--time-accel, or lower --until",
+            opt.until, frame, opt.until / frame, kMaxFrames);
     } else {
         return true;
     }
@@ -83,30 +85,39 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
         app.add_option(name, out)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     };
     auto number = [&](const char *name, double &out, bool positive) {
-        app.add_option_function<std::string>(name, [&out, name, positive](const std::string &v) {
-               if (!Number(v, out) || (positive ? out <= 0 : out < 0))
-                   throw CLI::ValidationError(std::string("option ") + name + ": malformed number \"" + v + "\"");
-           })
+        app.add_option_function<std::string>(
+               name,
+               [&out, name, positive](const std::string &v) {
+                   if (!Number(v, out) || (positive ? out <= 0 : out < 0))
+                       throw CLI::ValidationError(std::string("option ") + name + ": malformed number \"" +
+                                                  v + "\"");
+               })
             ->trigger_on_parse();
     };
     text("--root", opt.root);
     number("--dt", opt.dt, true);
     number("--until", opt.until, false);
     number("--time-accel", opt.timeAccel, true);
-    app.add_option_function<std::string>("--key", [&](const std::string &v) {
-           KeyEntry k{};
-           std::string name;
-           if (!TimedEntry(v, k.time, name) || !vhost::HostWorld::ParseKey(name, k.key, k.shift, k.ctrl))
-               throw CLI::ValidationError("malformed --key entry \"" + v + "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
-           k.name = name;
-           opt.keys.push_back(k);
-       })
+    app.add_option_function<std::string>(
+           "--key",
+           [&](const std::string &v) {
+               KeyEntry k{};
+               std::string name;
+               if (!TimedEntry(v, k.time, name) || !vhost::HostWorld::ParseKey(name, k.key, k.shift, k.ctrl))
+                   throw CLI::ValidationError("malformed --key entry \"" + v +
+                                              "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
+               k.name = name;
+               opt.keys.push_back(k);
+           })
         ->trigger_on_parse();
-    app.add_option_function<std::string>("--type", [&](const std::string &v) {
-           TypeEntry t{};
-           if (!TimedEntry(v, t.time, t.text)) throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
-           opt.types.push_back(t);
-       })
+    app.add_option_function<std::string>(
+           "--type",
+           [&](const std::string &v) {
+               TypeEntry t{};
+               if (!TimedEntry(v, t.time, t.text))
+                   throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
+               opt.types.push_back(t);
+           })
         ->trigger_on_parse();
     text("--focus", opt.focus);
     app.add_flag("--sound", opt.sound);
@@ -137,7 +148,8 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
     }
     if (!scenarios.empty()) opt.scenario = scenarios[0];
     if (!opt.help && !RunBounded(opt, error)) return false;
-    std::stable_sort(opt.keys.begin(), opt.keys.end(), [](const KeyEntry &x, const KeyEntry &y) { return x.time < y.time; });
+    std::stable_sort(opt.keys.begin(), opt.keys.end(),
+                     [](const KeyEntry &x, const KeyEntry &y) { return x.time < y.time; });
     std::stable_sort(opt.types.begin(), opt.types.end(),
                      [](const TypeEntry &x, const TypeEntry &y) { return x.time < y.time; });
     return true;

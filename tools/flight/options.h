@@ -27,7 +27,7 @@ struct TypeEntry {
 };
 
 struct Options {
-    std::string root;            // host root; empty: the build's
+    std::string root;  // host root; empty: the build's
     std::string scenario = "Default";
     double dt = 0.1;             // s per frame
     double until = 600.0;        // s of simulation time

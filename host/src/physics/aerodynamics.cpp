@@ -5,7 +5,7 @@
 namespace vhost {
 namespace {
 
-constexpr double kSeaLevelDensity = 1.225;       // kg/m^3
+constexpr double kSeaLevelDensity = 1.225;        // kg/m^3
 constexpr double kSutherlandConstant = 1.458e-6;  // kg/(m s K^0.5)
 constexpr double kSutherlandTemperature = 110.4;  // K
 

@@ -29,14 +29,14 @@ struct AeroLoads {
 // Adds one airfoil's lift (q S cl across the airflow in the airfoil's plane), drag (q S cd along the
 // airflow) and moment (q S c cm about the axis normal to that plane) to `loads`. The coefficient
 // function gets the airfoil's angle, the Mach number and the Reynolds number over the chord.
-void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed,
-                     const AtmosphereState &air, AeroLoads &loads);
+void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed, const AtmosphereState &air,
+                     AeroLoads &loads);
 
 // Torque (N m, vessel frame) with which the air damps a rotation w (rad/s, vessel frame):
 // per axis -rotDrag * (rho / rho0) * I * w |w|, so a coefficient 1 halves a rate of 1 rad/s within
 // about a second at sea level and fades with the air. Never more than stops the axis within dt (s).
-VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia,
-                       double density, double dt);
+VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia, double density,
+                       double dt);
 
 // Induced drag coefficient of a lift coefficient cl on a wing of aspect ratio A and efficiency e.
 double InducedDrag(double cl, double A, double e);

@@ -9,13 +9,14 @@ namespace {
 constexpr double kSeaLevelPressure = 101325.0;   // Pa
 constexpr double kSeaLevelTemperature = 288.15;  // K
 constexpr double kGravity0 = 9.80665;            // m/s^2, the standard's reference gravity
-constexpr double kGasConstantAir = 8314.32 / 28.9644;  // J/(kg K), molar gas constant over sea-level molar mass
+constexpr double kGasConstantAir =
+    8314.32 / 28.9644;  // J/(kg K), molar gas constant over sea-level molar mass
 constexpr double kHeatCapacityRatio = 1.4;
-constexpr double kEarthRadius = 6356766.0;       // m, the radius that relates geometric and geopotential altitude
-constexpr double kLowestAltitude = -5000.0;      // m, geometric, the table's lower end
-constexpr double kTableTop = 84852.0;            // m, geopotential: 86 km geometric
-constexpr double kUpperBase = 86000.0;           // m, geometric, the upper table's start
-constexpr double kHighest = 1000000.0;           // m, geometric, the upper table's end
+constexpr double kEarthRadius = 6356766.0;   // m, the radius that relates geometric and geopotential altitude
+constexpr double kLowestAltitude = -5000.0;  // m, geometric, the table's lower end
+constexpr double kTableTop = 84852.0;        // m, geopotential: 86 km geometric
+constexpr double kUpperBase = 86000.0;       // m, geometric, the upper table's start
+constexpr double kHighest = 1000000.0;       // m, geometric, the upper table's end
 
 struct Layer {
     double base;   // m, geopotential
@@ -25,7 +26,7 @@ struct Layer {
 // Gradients of the molecular-scale temperature in the seven layers below 86 km; base temperatures and
 // pressures follow from them.
 constexpr Layer kLayers[] = {
-    {0.0, -0.0065}, {11000.0, 0.0}, {20000.0, 0.001}, {32000.0, 0.0028},
+    {0.0, -0.0065}, {11000.0, 0.0},     {20000.0, 0.001},  {32000.0, 0.0028},
     {47000.0, 0.0}, {51000.0, -0.0028}, {71000.0, -0.002},
 };
 constexpr int kLayerCount = sizeof(kLayers) / sizeof(kLayers[0]);

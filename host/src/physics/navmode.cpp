@@ -39,8 +39,8 @@ void KillRotation(Vessel &v, double pressure, double dt) {
     if (!any) return;
 
     const VECTOR3 &w = v.state.vrot;
-    bool stopped = std::fabs(w.x) < kKillRotRate && std::fabs(w.y) < kKillRotRate &&
-                   std::fabs(w.z) < kKillRotRate;
+    bool stopped =
+        std::fabs(w.x) < kKillRotRate && std::fabs(w.y) < kKillRotRate && std::fabs(w.z) < kKillRotRate;
     for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < 2; ++k) SetLevel(groups[axis][k], 0.0);
     if (stopped) {

@@ -11,7 +11,6 @@ namespace vhost {
 // the direction of the body's rotation, so a prograde equatorial orbit has inclination 0.
 // Fills el and, when given, prm; false (and nothing written) for a state without an orbit: zero or
 // non-finite position or velocity, or a radial line through the centre.
-bool OrbitalElements(const VECTOR3 &relPos, const VECTOR3 &relVel, double mu, ELEMENTS &el,
-                     ORBITPARAM *prm);
+bool OrbitalElements(const VECTOR3 &relPos, const VECTOR3 &relVel, double mu, ELEMENTS &el, ORBITPARAM *prm);
 
 }  // namespace vhost

@@ -129,7 +129,7 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     }
     VECTOR3 inertia = v.hull.pmi * mass;  // kg m^2
     VECTOR3 damping = RotationalDrag(s.vrot, v.hull.rotDrag, inertia, air.density, dt);
-    VECTOR3 torque = thrust.torque + aero.torque + damping;  // N m, vessel frame
+    VECTOR3 torque = thrust.torque + aero.torque + damping;             // N m, vessel frame
     VECTOR3 accel = mass > 0.0 ? mul(s.R, force) / mass : _V(0, 0, 0);  // m/s^2, global axes
     AdvanceTranslation(s.rpos, s.rvel, accel, kBodyMu, dt);
     AdvanceRotation(s.R, s.vrot, torque, inertia, dt);

@@ -5,7 +5,6 @@
 
 namespace vhost {
 
-
 // Advances every vessel of the frame by dt (s), the step the frame already scaled by the time
 // acceleration, before the world's clock moves on. Free and landed vessels go in creation order, each
 // in equal sub-steps of at most 0.1 s (fewer than 0.5 rad of turn each), with navigation modes, air,

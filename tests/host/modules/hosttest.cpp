@@ -98,15 +98,12 @@ int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     case OAPI_KEY_S:  // sheds a part in the next pre-step
         spawnPending = true;
         return 1;
-    case OAPI_KEY_I:
-        oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, this);
-        return 1;
+    case OAPI_KEY_I: oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, this); return 1;
     case OAPI_KEY_D:  // deletes itself; the host frees it after this call
         oapiDeleteVessel(GetHandle());
         Trace("still here after oapiDeleteVessel");
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

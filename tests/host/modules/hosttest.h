@@ -28,12 +28,12 @@ public:
 private:
     void Trace(const char *what) const;
 
-    int counter = 0;                     // persisted as "COUNTER"; keys and the input box change it
-    bool spawnPending = false;           // key S: create a part in the next pre-step
-    double payloadFlag = 0;              // persisted as "FLAG" (a float item of the class file)
+    int counter = 0;                       // persisted as "COUNTER"; keys and the input box change it
+    bool spawnPending = false;             // key S: create a part in the next pre-step
+    double payloadFlag = 0;                // persisted as "FLAG" (a float item of the class file)
     THRUSTER_HANDLE mainThruster[2] = {};  // the two main engines (vessel frame +z thrust)
     THGROUP_HANDLE mainGroup = nullptr;
     PROPELLANT_HANDLE tank = nullptr;
-    UINT doorAnim = 0;                   // one rotation of mesh 0, group 1
+    UINT doorAnim = 0;                      // one rotation of mesh 0, group 1
     MGROUP_ROTATE *doorRotation = nullptr;  // owned, freed in the destructor
 };
