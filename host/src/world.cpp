@@ -53,12 +53,6 @@ void Group::SetLevel(Vessel &owner, double level) {
     NoteThrusterValue(owner, clamped);
 }
 
-double Vessel::Mass() const {
-    double m = hull.emptyMass;
-    for (const auto &t : tanks) m += t->rec.mass;
-    return m;
-}
-
 Group *Vessel::FindGroup(int type) const {
     for (const auto &g : groups)
         if (g->type == type) return g.get();

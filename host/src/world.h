@@ -177,8 +177,13 @@ struct Vessel {
     // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
     Attachment *parentPoint() const { return parentLink; }
     Attachment *parentLink = nullptr;
-    int childCount = 0;   // vessels attached at this vessel's parent points
-    double Mass() const;  // empty mass plus propellant, kg
+    int childCount = 0;  // vessels attached at this vessel's parent points
+    // Empty mass plus propellant, kg. Inline: the step asks twice per sub-step.
+    double Mass() const {
+        double m = hull.emptyMass;
+        for (const auto &t : tanks) m += t->rec.mass;
+        return m;
+    }
     Group *FindGroup(int type) const;
     Group *FindGroup(THGROUP_HANDLE h) const;
     // A group at the end of `groups` under a new handle value, without members.

@@ -146,29 +146,43 @@ TEST_F(PhysicsFlight, ClockIsExactForAFixedStep) {
 
 TEST_F(PhysicsFlight, TorqueFreeAsymmetricBodyKeepsItsAngularMomentum) {
     // Far out, no air: the angular momentum R (I w) in the global frame stays fixed while w wanders
-    // about the body's axes.
-    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
-    ASSERT_NE(ship, nullptr);
-    const VECTOR3 pmi = _V(2, 5, 8);  // m^2
-    ship->SetPMI(pmi);
-    ship->SetAngularVel(_V(0.4, 0.05, 0.3));
-    auto momentum = [&] {
-        VECTOR3 w;
-        ship->GetAngularVel(w);
-        MATRIX3 R;
-        ship->GetRotationMatrix(R);
-        return mul(R, _V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) * ship->GetMass();
+    // about the body's axes. A fast tumble in 0.1 s frames is cut into sub-steps that turn the body by
+    // at most 0.5 rad each: at 50 rad/s ten of them, where Runge-Kutta keeps the momentum to a few
+    // 1e-3 over 150 rad (steps of 1 rad lose 5e-2; whole frames of 5 rad diverge).
+    struct Row {
+        double scale;  // of the rate
+        int frames;    // of 0.1 s
+        double magnitude, direction;
     };
-    const VECTOR3 l0 = momentum();
-    VECTOR3 w0;
-    ship->GetAngularVel(w0);
-    for (int i = 0; i < 600; ++i) world->Step(0.1);
-    const VECTOR3 l1 = momentum();
-    VECTOR3 w1;
-    ship->GetAngularVel(w1);
-    EXPECT_GT(length(w1 - w0), 0.01) << "set-up: the rate does wander";
-    EXPECT_NEAR(length(l1) / length(l0), 1.0, 1e-6);
-    EXPECT_NEAR(std::acos(std::fmin(1.0, dotp(unit(l0), unit(l1)))), 0.0, 5e-4) << "direction kept in space";
+    const Row rows[] = {{1.0, 600, 1e-6, 5e-4}, {100.0, 30, 5e-3, 1.5e-2}};
+    const VECTOR3 pmi = _V(2, 5, 8);  // m^2
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.scale);
+        world.reset();  // one world at a time
+        world = vhost_test::MakeWorld();
+        VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+        ASSERT_NE(ship, nullptr);
+        ship->SetPMI(pmi);
+        ship->SetAngularVel(_V(0.4, 0.05, 0.3) * row.scale);
+        auto momentum = [&] {
+            VECTOR3 w;
+            ship->GetAngularVel(w);
+            MATRIX3 R;
+            ship->GetRotationMatrix(R);
+            return mul(R, _V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) * ship->GetMass();
+        };
+        const VECTOR3 l0 = momentum();
+        VECTOR3 w0;
+        ship->GetAngularVel(w0);
+        for (int i = 0; i < row.frames; ++i) world->Step(0.1);
+        const VECTOR3 l1 = momentum();
+        VECTOR3 w1;
+        ship->GetAngularVel(w1);
+        EXPECT_GT(length(w1 - w0), 0.01 * row.scale) << "set-up: the rate does wander";
+        EXPECT_NEAR(length(l1) / length(l0), 1.0, row.magnitude);
+        EXPECT_NEAR(std::acos(std::fmin(1.0, dotp(unit(l0), unit(l1)))), 0.0, row.direction)
+            << "direction kept in space";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,10 +53,13 @@ void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed, const
 VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia, double density,
                        double dt) {
     double k = density / kSeaLevelDensity;
+    // Damping a rate by more than itself within the step would reverse it. dt > 0: the limit is never
+    // NaN, so the comparison below is fmin without the library call.
+    const double limit = 1.0 / dt;
     VECTOR3 torque;
     for (int i = 0; i < 3; ++i) {
-        // Damping a rate by more than itself within the step would reverse it.
-        double damping = std::fmin(rotDrag.data[i] * k * std::fabs(w.data[i]), 1.0 / dt);
+        const double drag = rotDrag.data[i] * k * std::fabs(w.data[i]);
+        const double damping = drag < limit ? drag : limit;
         torque.data[i] = -damping * inertia.data[i] * w.data[i];
     }
     return torque;

@@ -31,15 +31,24 @@ constexpr Layer kLayers[] = {
 };
 constexpr int kLayerCount = sizeof(kLayers) / sizeof(kLayers[0]);
 
-// Temperature and pressure at the bottom of each layer (and at the table's top), computed once.
+// Temperature and pressure at the bottom of each layer (and at the table's top), and the factors of
+// each layer's pressure law that do not depend on the altitude, computed once.
 struct LayerBases {
     double temperature[kLayerCount + 1];
     double pressure[kLayerCount + 1];
+    double exponent[kLayerCount];        // -g0 / (R lapse), layers with a gradient
+    double gasTemperature[kLayerCount];  // R T at the base (J/kg), isothermal layers
 };
 
-double PressureRatio(double baseTemperature, double lapse, double dh) {
-    if (lapse == 0.0) return std::exp(-kGravity0 * dh / (kGasConstantAir * baseTemperature));
-    return std::pow((baseTemperature + lapse * dh) / baseTemperature, -kGravity0 / (kGasConstantAir * lapse));
+// Pressure at dh (m, geopotential) above the base of layer i over that at its base, where the
+// temperature is t (K).
+double PressureRatio(const LayerBases &b, int i, double dh, double t) {
+    if (kLayers[i].lapse == 0.0) return std::exp(-kGravity0 * dh / b.gasTemperature[i]);
+    return std::pow(t / b.temperature[i], b.exponent[i]);
+}
+
+double LayerTemperature(const LayerBases &b, int i, double dh) {
+    return b.temperature[i] + kLayers[i].lapse * dh;
 }
 
 LayerBases ComputeBases() {
@@ -47,10 +56,12 @@ LayerBases ComputeBases() {
     b.temperature[0] = kSeaLevelTemperature;
     b.pressure[0] = kSeaLevelPressure;
     for (int i = 0; i < kLayerCount; ++i) {
+        b.exponent[i] = kLayers[i].lapse == 0.0 ? 0.0 : -kGravity0 / (kGasConstantAir * kLayers[i].lapse);
+        b.gasTemperature[i] = kGasConstantAir * b.temperature[i];
         double top = i + 1 < kLayerCount ? kLayers[i + 1].base : kTableTop;
         double dh = top - kLayers[i].base;
-        b.temperature[i + 1] = b.temperature[i] + kLayers[i].lapse * dh;
-        b.pressure[i + 1] = b.pressure[i] * PressureRatio(b.temperature[i], kLayers[i].lapse, dh);
+        b.temperature[i + 1] = LayerTemperature(b, i, dh);
+        b.pressure[i + 1] = b.pressure[i] * PressureRatio(b, i, dh, b.temperature[i + 1]);
     }
     return b;
 }
@@ -124,8 +135,8 @@ AtmosphereState StandardAtmosphere(double altitude) {
     int i = kLayerCount - 1;
     while (i > 0 && h < kLayers[i].base) --i;
     double dh = h - kLayers[i].base;
-    double t = b.temperature[i] + kLayers[i].lapse * dh;
-    return FromPressureTemperature(b.pressure[i] * PressureRatio(b.temperature[i], kLayers[i].lapse, dh), t);
+    double t = LayerTemperature(b, i, dh);
+    return FromPressureTemperature(b.pressure[i] * PressureRatio(b, i, dh, t), t);
 }
 
 }  // namespace vhost

@@ -22,14 +22,6 @@ constexpr double kMaxSubStep = 0.1;      // s
 constexpr double kMaxSubStepTurn = 0.5;  // rad
 constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
 
-bool Finite(double x) { return std::isfinite(x); }
-bool Finite(const VECTOR3 &v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-bool Finite(const MATRIX3 &m) {
-    for (double x : m.data)
-        if (!Finite(x)) return false;
-    return true;
-}
-
 bool Takes(const Vessel &v) { return !v.dying && !v.inSetup && v.iface; }
 
 bool ThrustersFinite(const Vessel &v) {
@@ -142,7 +134,9 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
 }
 
 int SubSteps(const Vessel &v, double dt) {
-    double n = std::fmax(dt / kMaxSubStep, length(v.state.vrot) * dt / kMaxSubStepTurn);
+    // dt > 0: `steps` is never NaN, so this is fmax without the library call.
+    const double steps = dt / kMaxSubStep, turns = length(v.state.vrot) * dt / kMaxSubStepTurn;
+    double n = turns > steps ? turns : steps;
     // A frame of exactly kMaxSubStep stays one step despite rounding.
     n = std::ceil(n * (1.0 - 1e-12));
     if (!(n >= 1.0)) return 1;
@@ -165,10 +159,6 @@ void BurnAttached(World &w, Vessel &v, double dt) {
 
 }  // namespace
 
-bool KinematicsFinite(const VesselState &s) {
-    return Finite(s.rpos) && Finite(s.rvel) && Finite(s.vrot) && Finite(s.R);
-}
-
 VesselState FiniteState(const Vessel &v) {
     VesselState s = v.state;
     const VesselState &good = v.lastFinite;
@@ -180,6 +170,11 @@ VesselState FiniteState(const Vessel &v) {
 void PhysicsStep(World &world, double dt) {
     if (!(dt > 0.0)) return;
     const double mjd0 = world.Mjd();
+    // The air each vessel starts the frame in, for all of them first: the evaluations do not depend on
+    // each other, so they overlap, where within a vessel's sub-step everything else waits for its air.
+    // AtmosphereAt keeps the answer for the sub-step.
+    for (const auto &v : world.vessels)
+        if (Takes(*v) && !v->parentPoint()) AtmosphereAt(*v);
     for (const auto &v : world.vessels)
         if (Takes(*v) && !v->parentPoint()) AdvanceVessel(world, *v, dt, mjd0);
     for (const auto &v : world.vessels)

@@ -1,6 +1,8 @@
 // The physics phase of a frame.
 #pragma once
 
+#include <cmath>
+
 #include "world.h"
 
 namespace vhost {
@@ -15,8 +17,19 @@ namespace vhost {
 // fly on.
 void PhysicsStep(World &world, double dt);
 
-// Position, velocity, orientation and angular velocity all finite.
-bool KinematicsFinite(const VesselState &s);
+inline bool Finite(double x) { return std::isfinite(x); }
+inline bool Finite(const VECTOR3 &v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+inline bool Finite(const MATRIX3 &m) {
+    for (double x : m.data)
+        if (!Finite(x)) return false;
+    return true;
+}
+
+// Position, velocity, orientation and angular velocity all finite. Inline: the step asks twice per
+// sub-step.
+inline bool KinematicsFinite(const VesselState &s) {
+    return Finite(s.rpos) && Finite(s.rvel) && Finite(s.vrot) && Finite(s.R);
+}
 // The vessel's state with its last finite position, velocity, orientation and place in place of
 // non-finite ones: what a held vessel keeps and what a save writes.
 VesselState FiniteState(const Vessel &v);
