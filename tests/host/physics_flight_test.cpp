@@ -185,6 +185,33 @@ TEST_F(PhysicsFlight, TorqueFreeAsymmetricBodyKeepsItsAngularMomentum) {
     }
 }
 
+TEST_F(PhysicsFlight, SpinFasterThanTheFollowedRateKeepsItsRateAndTurnsByRateTimesTime) {
+    // Far out, no air, a spin of 1000 rad/s about a principal axis: the rate stays as it is and the
+    // vessel turns by rate x time, though each sub-step turns it by several radians.
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    ship->SetPMI(_V(2, 5, 8));
+    const double rate = 1000.0, frame = 0.5;  // rad/s, s
+    const int frames = 10;
+    ship->SetAngularVel(_V(0, 0, rate));
+    MATRIX3 r0;
+    ship->GetRotationMatrix(r0);
+    for (int i = 0; i < frames; ++i) world->Step(frame);
+    VECTOR3 w;
+    ship->GetAngularVel(w);
+    EXPECT_EQ(w.x, 0.0);
+    EXPECT_EQ(w.y, 0.0);
+    EXPECT_NEAR(w.z, rate, 1e-9);
+    MATRIX3 r1;
+    ship->GetRotationMatrix(r1);
+    // The vessel's axes now, in its axes at the start.
+    const VECTOR3 x = tmul(r0, mul(r1, _V(1, 0, 0))), z = tmul(r0, mul(r1, _V(0, 0, 1)));
+    const double angle = rate * frame * frames;  // rad
+    EXPECT_NEAR(x.x, std::cos(angle), 1e-9);
+    EXPECT_NEAR(std::fabs(x.y), std::fabs(std::sin(angle)), 1e-9);
+    EXPECT_NEAR(z.z, 1.0, 1e-12) << "the spin axis stays";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Propulsion
 

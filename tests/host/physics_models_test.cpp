@@ -1,4 +1,5 @@
-// The host's pure physics models: standard atmosphere, thruster performance, orbital elements.
+// The host's pure physics models: standard atmosphere, thruster performance, orbital elements, and the
+// cutting of a frame into sub-steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "physics/atmosphere.h"
 #include "physics/orbit.h"
 #include "physics/propulsion.h"
+#include "physics/rigid_body.h"
 
 namespace {
 
@@ -175,6 +177,33 @@ TEST(PhysicsOrbit, StateWithoutAnOrbitIsRefused) {
     for (const OrbitState &s : bad) {
         ELEMENTS el{};
         EXPECT_FALSE(vhost::OrbitalElements(s.pos, s.vel, kEarthMu, el, nullptr));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-steps
+
+TEST(PhysicsSubSteps, AtMostATenthOfASecondAndHalfARadianEachUpTo100RadPerSecond) {
+    struct Row {
+        double dt, rate;  // s, rad/s
+        int want;
+    };
+    const Row rows[] = {
+        {0.1, 0.0, 1},            // a 0.1 s frame at time acceleration 1 is one step
+        {0.3, 0.0, 3},            // exact multiples of 0.1 s despite rounding
+        {0.001, 0.0, 1},          // a short frame is one step
+        {0.5, 5.3, 6},            // a tumbling spent booster: 2.65 rad over the frame
+        {0.1, 100.0, 20},         // the fastest rate followed: 10 rad over the frame
+        {0.5, 1.0e6, 100},        // a run-away spin takes the steps of 100 rad/s
+        {0.5, 2.5e7, 100},        // as fast as spent boosters spun up by a fuzzed state
+        {1000.0, 0.0, 10000},     // time acceleration 10000 at 0.1 s frames
+        {1000.0, 100.0, 100000},  // followed rate at that acceleration: the cap
+        {1.0e4, 0.0, 100000},     // time acceleration 100000
+        {1.0e6, 1.0e6, 100000},   // beyond every bound: the cap
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(vhost::SubStepCount(r.dt, r.rate), r.want)
+            << "dt " << r.dt << " s, rate " << r.rate << " rad/s";
     }
 }
 

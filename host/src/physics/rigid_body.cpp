@@ -1,9 +1,20 @@
 #include "rigid_body.h"
 
+#include <cmath>
+
 #include "gravity.h"
 
 namespace vhost {
 namespace {
+
+constexpr double kMaxSubStep = 0.1;      // s
+constexpr double kMaxSubStepTurn = 0.5;  // rad
+constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
+// Turn rates are followed up to this one, about 16 turns a second; the fastest vessels of real
+// flights, spent boosters tumbling down through the air, turn at some 5 rad/s. A body turning faster
+// takes the sub-steps of this rate, so that a run-away spin cannot make every frame cost the most
+// sub-steps there are.
+constexpr double kMaxFollowedRate = 100.0;  // rad/s
 
 struct Derivative {
     VECTOR3 dpos, dvel;
@@ -35,6 +46,17 @@ MATRIX3 StepRotation(const VECTOR3 &w, double dt) {
 }
 
 }  // namespace
+
+int SubStepCount(double dt, double rate) {
+    if (rate > kMaxFollowedRate) rate = kMaxFollowedRate;
+    // dt > 0: `steps` is never NaN, so this is fmax without the library call.
+    const double steps = dt / kMaxSubStep, turns = rate * dt / kMaxSubStepTurn;
+    double n = turns > steps ? turns : steps;
+    // A frame of exactly kMaxSubStep stays one step despite rounding.
+    n = std::ceil(n * (1.0 - 1e-12));
+    if (!(n >= 1.0)) return 1;
+    return n < kMaxSubSteps ? static_cast<int>(n) : kMaxSubSteps;
+}
 
 void AdvanceTranslation(VECTOR3 &pos, VECTOR3 &vel, const VECTOR3 &accel, double mu, double dt) {
     Derivative k1 = Rate(pos, vel, accel, mu);

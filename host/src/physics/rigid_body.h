@@ -1,9 +1,14 @@
-// Integration of a free rigid body over one fixed step.
+// Integration of a free rigid body over one fixed step, and the steps a frame is cut into.
 #pragma once
 
 #include "Orbitersdk.h"
 
 namespace vhost {
+
+// The number of equal sub-steps a frame of dt > 0 (s) is cut into for a body turning at `rate` (rad/s):
+// sub-steps of at most 0.1 s that turn it by at most 0.5 rad, so the result does not depend on the
+// time acceleration, rates above 100 rad/s counted as 100 rad/s, and at most 100000 sub-steps.
+int SubStepCount(double dt, double rate);
 
 // Position (m) and velocity (m/s) relative to the body's centre, global axes, advanced by dt (s) with
 // classic Runge-Kutta over point-mass gravity (mu, m^3/s^2); `accel` (m/s^2, global axes) is every

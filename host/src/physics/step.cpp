@@ -16,12 +16,6 @@
 namespace vhost {
 namespace {
 
-// A frame is cut into equal sub-steps no longer than this, and short enough that no vessel turns by
-// more than kMaxSubStepTurn within one, so the result does not depend on the time acceleration.
-constexpr double kMaxSubStep = 0.1;      // s
-constexpr double kMaxSubStepTurn = 0.5;  // rad
-constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
-
 bool Takes(const Vessel &v) { return !v.dying && !v.inSetup && v.iface; }
 
 bool ThrustersFinite(const Vessel &v) {
@@ -133,18 +127,8 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     return true;
 }
 
-int SubSteps(const Vessel &v, double dt) {
-    // dt > 0: `steps` is never NaN, so this is fmax without the library call.
-    const double steps = dt / kMaxSubStep, turns = length(v.state.vrot) * dt / kMaxSubStepTurn;
-    double n = turns > steps ? turns : steps;
-    // A frame of exactly kMaxSubStep stays one step despite rounding.
-    n = std::ceil(n * (1.0 - 1e-12));
-    if (!(n >= 1.0)) return 1;
-    return n < kMaxSubSteps ? static_cast<int>(n) : kMaxSubSteps;
-}
-
 void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
-    const int n = SubSteps(v, dt);
+    const int n = SubStepCount(dt, length(v.state.vrot));
     const double h = dt / n;
     for (int i = 1; i <= n; ++i)
         if (!StepVessel(w, v, h, mjd0 + (i == n ? dt : i * h) / 86400.0)) return;

@@ -9,7 +9,7 @@ namespace vhost {
 
 // Advances every vessel of the frame by dt (s), the step the frame already scaled by the time
 // acceleration, before the world's clock moves on. Free and landed vessels go in creation order, each
-// in equal sub-steps of at most 0.1 s (fewer than 0.5 rad of turn each), with navigation modes, air,
+// in equal sub-steps (SubStepCount: at most 0.1 s and 0.5 rad of turn each), with navigation modes, air,
 // thrust and propellant flow evaluated anew in every sub-step; then attached vessels burn their
 // propellant and ride on their parents. Vessels created earlier in the frame take the step too, so
 // they end the frame at the clock's new time. A vessel whose state or inputs are not finite, or whose
