@@ -1,6 +1,7 @@
 // First-stage autopilot: countdown, throttle schedule, ascent phases, cut-off and hand-over.
 #include "OrbiterSoundSDK40.h"
 #include "launch_vehicle.h"
+#include "scenario_values.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ double LaunchVehicle::CountdownLevel(double level) {
         work.launchMode = GetAttachmentStatus(setup.padAttachment) ? LaunchMode::ON_PAD : LaunchMode::FREE;
     }
     if (state.sequenceTimer == 0) SoundPlayVesselWave(work.soundId, kCountdownWave, 0, kCountdownVolume, 0);
-    state.sequenceTimer += work.lastSimdt;
+    // The clock stops at the bound of a saved value: one loaded at the bound would otherwise count past
+    // it and be saved as a time that reads back as another.
+    state.sequenceTimer = BoundScenarioReal(state.sequenceTimer + work.lastSimdt);
     const int mode = work.launchMode == LaunchMode::ON_PAD ? 1 : 0;
     return ScheduledLevel(level, state.sequenceTimer, work.lastSimdt, kConfig.throttleUpTime[mode],
                           kConfig.throttleDownTime[mode], work.launchMode == LaunchMode::ON_PAD);

@@ -384,6 +384,29 @@ TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
     }
 }
 
+// A countdown clock loaded at the bound of a saved value (1e9 s) runs in flight and is saved; the save
+// reads back as it was saved, and the clock stays at the bound.
+TEST(ScenarioRoundTrip, CountdownClockAtTheBoundOfASavedValueReadsBackAsSaved) {
+    const BuildRow &b = kBuilds[1];
+    std::string saved;
+    {
+        VehicleWorld w(b,
+                       VehicleScenario(Cls(b), {"SOST 0 1 0 0 0", "SOPR 0.5 200000 200000 186000 5e9 1.2"}));
+        ASSERT_EQ(w.State().state.sequenceTimer, 1e9) << "set-up: the loader bounds the clock";
+        ASSERT_TRUE(w.State().state.firstStageAutopilotOn);
+        for (int i = 0; i < 10; ++i) w.world.Step(0.5);
+        EXPECT_EQ(w.State().state.sequenceTimer, 1e9);
+        saved = w.world.ScenarioText();
+    }
+    std::string sopr = ScenarioValue(saved, "LV", "SOPR");
+    ASSERT_GE(std::count(sopr.begin(), sopr.end(), ' '), 4) << sopr;
+    for (int field = 0; field < 4; ++field) sopr.erase(0, sopr.find(' ') + 1);
+    EXPECT_EQ(sopr.substr(0, sopr.find(' ')), "1000000000.00");
+    VehicleWorld again(b, saved);
+    EXPECT_EQ(again.State().state.sequenceTimer, 1e9);
+    EXPECT_EQ(ModuleLines(again.world.ScenarioText(), "LV"), ModuleLines(saved, "LV"));
+}
+
 // Only the spin table's last turn sheds the second stage. A saved third stage whose table still turns
 // (a hand-made or damaged file) comes back with its table done, and turning on sheds nothing: no second
 // spent stage, no second shift of the centre of gravity.
