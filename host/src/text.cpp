@@ -35,10 +35,11 @@ void CopyTruncated(const std::string &s, char *out, size_t size) {
 bool ParseDouble(const std::string &s, double &d) {
     std::string t = Trim(s);
     if (t.empty()) return false;
-    errno = 0;
     char *end = nullptr;
+    // A value too large reads as infinite; one too small for a normal double reads as the nearest
+    // subnormal or zero, which saves write back as they were.
     double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
     d = v;
     return true;
 }

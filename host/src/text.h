@@ -13,7 +13,8 @@ std::string StripComment(const std::string &s);
 // Copies at most size-1 characters and a terminating zero.
 void CopyTruncated(const std::string &s, char *out, size_t size);
 
-// The whole text (surrounding blanks allowed) must be the number; finite values only.
+// The whole text (surrounding blanks allowed) must be the number; finite values only, and values
+// below the smallest normal double as the nearest subnormal or zero.
 bool ParseDouble(const std::string &s, double &d);
 bool ParseInt(const std::string &s, int &i);
 // Exactly n numbers separated by blanks.

@@ -2,6 +2,8 @@
 // module's lines go where they belong, and bad input gives an error or a log line, never a crash.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "host_test_support.h"
 
 using namespace vhost_test;
@@ -28,7 +30,7 @@ Free:HostTest/hosttest
   RPOS 6700000.123 1234.5 -200.25
   RVEL 1.5 7000.1 -3.3
   AROT 10.1 -20.2 30.3
-  VROT 0.01 0.02 0.03
+  VROT 0.01 -4.94065645841247e-324 0.03
   PRPLEVEL 0:0.3
   THLEVEL 1:0.7
   NAVMODE 1
@@ -73,10 +75,10 @@ TEST(HostScenario, LoadSaveLoadSaveGivesTheSameFile) {
     }
     EXPECT_EQ(first, second);
     // The host's lines and the module's own line come back as given.
-    for (const char *line :
-         {"  RPOS 6700000.123 1234.5 -200.25", "  AROT 10.1 -20.2 30.3", "  PRPLEVEL 0:0.3",
-          "  THLEVEL 1:0.7", "  NAVMODE 1", "  COUNTER 42", "  POS -80.604 28.6083", "  HEADING 135.3",
-          "  ATTACHED 0:0,Pad", "Date MJD 60000.123456789", "Ship Child"})
+    for (const char *line : {"  RPOS 6700000.123 1234.5 -200.25", "  AROT 10.1 -20.2 30.3",
+                             "  VROT 0.01 -4.94065645841247e-324 0.03", "  PRPLEVEL 0:0.3", "  THLEVEL 1:0.7",
+                             "  NAVMODE 1", "  COUNTER 42", "  POS -80.604 28.6083", "  HEADING 135.3",
+                             "  ATTACHED 0:0,Pad", "Date MJD 60000.123456789", "Ship Child"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 }
 
@@ -87,6 +89,8 @@ TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     vhost::VesselView f = w->View("Free");
     EXPECT_EQ(f.rpos.x, 6700000.123);
     EXPECT_EQ(f.rvel.y, 7000.1);
+    // Below the smallest normal double: the nearest subnormal, as saves write it.
+    EXPECT_EQ(f.vrot.y, -std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(f.propellant[0].mass, 0.3 * 500.0);
     EXPECT_EQ(f.thrusters[1].level, 0.7);
     EXPECT_EQ(f.navmodes, std::vector<int>{1});
