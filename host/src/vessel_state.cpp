@@ -30,10 +30,13 @@ VECTOR3 Weight(const Vessel &v) {
     return tmul(v.state.R, g);
 }
 
+// A thruster at level 0 gives no thrust, whatever its other values: a vehicle carries dozens of them
+// idle, so they are passed over.
 VECTOR3 Thrust(const Vessel &v) {
     VECTOR3 f = _V(0, 0, 0);
     const double pressure = AtmosphereAt(v).pressure;
-    for (const auto &t : v.thrusters) f += t->rec.dir * ThrusterThrust(*t, pressure);
+    for (const auto &t : v.thrusters)
+        if (t->rec.level != 0.0) f += t->rec.dir * ThrusterThrust(*t, pressure);
     return f;
 }
 

@@ -251,6 +251,23 @@ TEST_F(PhysicsFlight, SeaLevelThrustIsMax0TimesIspRefOverIspVac) {
     EXPECT_NEAR(ship->GetThrusterIsp(th), 2400.0, 1e-9);
 }
 
+TEST_F(PhysicsFlight, IdleThrustersAddNothingToTheThrustVectorWhateverTheirRating) {
+    // Far out in vacuum: the thrust vector is the lit thruster's level x max0 along its direction. The
+    // idle ones add nothing, even one whose rating over its Isp overflows (infinite maximum thrust).
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE tank = ship->CreatePropellantResource(100.0);
+    THRUSTER_HANDLE lit = ship->CreateThruster(_V(0, 0, -2), _V(0, 0, 1), 1000.0, tank, 3000.0);
+    ship->CreateThruster(_V(0, 1, 0), _V(0, 1, 0), 500.0, tank, 3000.0);
+    ship->CreateThruster(_V(1, 0, 0), _V(1, 0, 0), 1e300, tank, 1e-300);
+    ship->SetThrusterLevel(lit, 0.5);
+    VECTOR3 thrust;
+    ASSERT_TRUE(ship->GetThrustVector(thrust));
+    EXPECT_EQ(thrust.x, 0.0);
+    EXPECT_EQ(thrust.y, 0.0);
+    EXPECT_EQ(thrust.z, 500.0);
+}
+
 TEST_F(PhysicsFlight, EachVesselReadsTheAirOfItsOwnAltitudeAsItMoves) {
     // 1976 table by geometric altitude: 54048 Pa at 5 km, 5529.3 Pa at 20 km.
     const double p5 = 54048.0, p20 = 5529.3;
