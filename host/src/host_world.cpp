@@ -22,7 +22,7 @@ HostWorld::HostWorld(const HostSettings &s) {
 }
 
 HostWorld::~HostWorld() {
-    world_->closing = true;
+    world_->BeginClosing();
     for (const auto &v : world_->vessels) MarkDying(*world_, *v);
     RunDeletions(*world_);
     SetCurrentWorld(nullptr);

@@ -14,12 +14,27 @@ std::atomic<uint64_t> g_nextVesselId{16};
 std::atomic<uint64_t> g_nextGroupId{16};
 constexpr uintptr_t kBodyHandleValue = 1;
 
-// The key of a name in the name index: names compare without regard to case (ASCII letters).
-std::string NameKey(const std::string &name) {
-    std::string key = name;
-    for (char &c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+// Names compare without regard to case (ASCII letters).
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+// The key of a name in the name index: FNV-1a over the lower-case letters, so names alike but for
+// case have the same key, its bits then mixed so that the low ones, which pick the slot, vary too.
+uint64_t NameHash(const std::string &name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(Lower(c));
+        h *= 1099511628211ull;
+    }
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
 }
 
 }  // namespace
@@ -104,16 +119,26 @@ World::World(const Settings &s) : settings(s) {}
 World::~World() = default;
 
 Vessel *World::FindId(uint64_t id) const {
-    auto it = byId_.find(id);
-    if (it == byId_.end()) return nullptr;
+    Vessel *v = byId_.Find(id, [](const Vessel &) { return true; });
+    if (!v) return nullptr;
     lastId_ = id;
-    last_ = it->second;
+    last_ = v;
     return last_;
 }
 
 Vessel *World::FindByName(const std::string &name) const {
-    auto it = byName_.find(NameKey(name));
-    return it == byName_.end() ? nullptr : it->second;
+    const auto same = [&name](const Vessel &v) { return SameName(v.name, name); };
+    if (closing) {
+        for (const auto &v : vessels)
+            if (same(*v)) return v.get();
+        return nullptr;
+    }
+    return byName_.Find(NameHash(name), same);
+}
+
+void World::BeginClosing() {
+    closing = true;
+    byName_ = VesselIndex();
 }
 
 OBJHANDLE World::HandleOf(const Vessel *v) {
@@ -134,17 +159,19 @@ Vessel *World::NewVessel(const std::string &name, const std::string &className) 
     auto v = std::make_unique<Vessel>();
     v->id = g_nextVesselId++;
     v->name = name;
+    v->nameKey = NameHash(name);
     v->className = className;
     Vessel *p = v.get();
-    byId_[p->id] = p;
-    byName_.emplace(NameKey(p->name), p);
+    byId_.Insert(p->id, p);
+    // A name already taken keeps its vessel (creation refuses such names before it gets here).
+    if (!closing && !FindByName(p->name)) byName_.Insert(p->nameKey, p);
     vessels.push_back(std::move(v));
     return p;
 }
 
 void World::FreeVessel(Vessel *v) {
-    byId_.erase(v->id);
-    if (auto it = byName_.find(NameKey(v->name)); it != byName_.end() && it->second == v) byName_.erase(it);
+    byId_.Erase(v->id, v);
+    byName_.Erase(v->nameKey, v);
     if (lastId_ == v->id) lastId_ = 0;
     if (v->dying) --dyingCount;
     if (focus == v->id) focus = 0;

@@ -17,6 +17,7 @@
 #include "Orbitersdk.h"
 #include "physics/atmosphere.h"
 #include "record_store.h"
+#include "vessel_index.h"
 
 class VESSEL2;
 class VESSEL3;
@@ -114,6 +115,7 @@ struct VesselState {
 struct Vessel {
     uint64_t id = 0;  // handle value: unique in the process, never reused
     std::string name;
+    uint64_t nameKey = 0;  // the name's key in the world's name index
     std::string className;
     std::string module;  // empty for a plain vessel
     ModuleLib *lib = nullptr;
@@ -231,7 +233,7 @@ public:
     int callbackDepth = 0;  // > 0 while a frame or a module callback runs
     bool inFrame = false;
     bool deleting = false;               // deferred deletions are running
-    bool closing = false;                // the world is being torn down: its log is never read again
+    bool closing = false;                // the world is being torn down (BeginClosing)
     unsigned long deletionRequests = 0;  // counts requests, so a deletion run sees those made meanwhile
     size_t dyingCount = 0;               // vessels whose deletion was requested and has not run yet
     std::string description;             // of the loaded scenario, written back on save
@@ -257,13 +259,17 @@ public:
     Vessel *NewVessel(const std::string &name, const std::string &className);
     // Frees the record: the handle never resolves again.
     void FreeVessel(Vessel *v);
+    // The world is being torn down: its log is never read again and its name index goes (a tear-down
+    // would wait for the memory of each vessel's entry in turn); a name asked for meanwhile is looked
+    // for among the vessels left.
+    void BeginClosing();
 
 private:
     Vessel *FindId(uint64_t id) const;
-    std::unordered_map<uint64_t, Vessel *> byId_;
+    VesselIndex byId_;  // by handle value
     mutable uint64_t lastId_ = 0;
     mutable Vessel *last_ = nullptr;
-    std::unordered_map<std::string, Vessel *> byName_;
+    VesselIndex byName_;  // by NameHash
 };
 
 // A value written into one of v's thruster records: one that is not finite has the physics step check

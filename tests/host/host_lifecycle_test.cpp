@@ -189,6 +189,32 @@ TEST(HostLifecycle, ModuleGlueReportsItsVersionDate) {
     dlclose(lib);
 }
 
+// A world being torn down deletes its vessels in creation order; a module looking up names meanwhile
+// finds the vessels not yet deleted (its own among them, whatever the case) and none of the others.
+TEST(HostLifecycle, NamesLookedUpDuringATearDownFindOnlyTheVesselsLeft) {
+    std::string path = std::string(VIREO_HOST_ROOT) + "/Modules/hosttest.so";
+    const char *(*lookups)() = nullptr;
+    {
+        auto w = MakeWorld();
+        for (const char *name : {"A", "B", "C"})
+            ASSERT_NE(w->CreateVessel(name, "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                      nullptr);
+        ASSERT_NE(w->CreateVessel("D", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+        void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(lib, nullptr);
+        lookups = reinterpret_cast<const char *(*)()>(dlsym(lib, "HostTestExitLookups"));
+        dlclose(lib);
+        ASSERT_NE(lookups, nullptr);
+        lookups();  // what earlier tests left
+        // One deleted in flight: the index forgets it while the world goes on.
+        w->DeleteVessel(oapiGetVesselByName("b"));
+        EXPECT_STREQ(lookups(), "B:abc");
+        EXPECT_EQ(oapiGetVesselByName("B"), nullptr);
+        EXPECT_NE(oapiGetVesselByName("c"), nullptr);
+    }
+    EXPECT_STREQ(lookups(), "A:ac C:c");
+}
+
 TEST(HostLifecycle, VesselNamesCompareWithoutCaseAndATakenNameGetsAFreeSuffix) {
     auto w = MakeWorld();
     const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));

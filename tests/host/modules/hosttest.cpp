@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,30 @@ UINT kDoorGroups[1] = {1};
 
 HostTest::HostTest(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) { Trace("ovcInit"); }
 
-HostTest::~HostTest() { delete doorRotation; }
+namespace {
+
+// What each vessel's destructor found when it looked up the names "a", "b" and "c" (see
+// HostTestExitLookups): "<vessel>:<the names that resolved>" per vessel, in the order of the exits.
+std::string g_exitLookups;
+
+}  // namespace
+
+HostTest::~HostTest() {
+    delete doorRotation;
+    g_exitLookups += g_exitLookups.empty() ? "" : " ";
+    g_exitLookups += GetName();
+    g_exitLookups += ':';
+    for (const char *name : {"a", "b", "c"})
+        if (oapiGetVesselByName(name)) g_exitLookups += name;
+}
+
+// The lookups the destructors made since the last call, which clears them.
+DLLCLBK const char *HostTestExitLookups() {
+    static std::string taken;
+    taken.swap(g_exitLookups);
+    g_exitLookups.clear();
+    return taken.c_str();
+}
 
 void HostTest::Trace(const char *what) const {
     char line[640];
