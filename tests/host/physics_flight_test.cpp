@@ -46,6 +46,14 @@ VECTOR3 Vel(VESSEL *v) {
     v->GetRelativeVel(v->GetSurfaceRef(), p);
     return p;
 }
+// Sets the vessel's state to its own with `change` applied.
+template <class Change>
+void Restate(VESSEL *v, Change change) {
+    VESSELSTATUS st;
+    v->GetStatus(st);
+    change(st);
+    v->DefSetState(&st);
+}
 double Energy(VESSEL *v) { return 0.5 * dotp(Vel(v), Vel(v)) - kMu / length(Pos(v)); }  // J/kg
 
 // ---------------------------------------------------------------------------------------------
@@ -606,6 +614,8 @@ TEST_F(PhysicsFlight, NonFiniteInputHoldsOnlyThatVesselAndIsLoggedOnce) {
              v->SetThrusterLevel(th, sNan);
          }},
         {"nanspin", [](VESSEL *v) { v->SetAngularVel(_V(sNan, 0, 0)); }},
+        {"nanvelz", [](VESSEL *v) { Restate(v, [](VESSELSTATUS &st) { st.rvel.z = sNan; }); }},
+        {"nanattitude", [](VESSEL *v) { Restate(v, [](VESSELSTATUS &st) { st.arot.y = sNan; }); }},
         {"infmass", [](VESSEL *v) { v->SetEmptyMass(HUGE_VAL); }},
         {"nanairfoil", [](VESSEL *v) { v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), NanCoeffs, 1, 1, 1); }},
     };
@@ -626,8 +636,14 @@ TEST_F(PhysicsFlight, NonFiniteInputHoldsOnlyThatVesselAndIsLoggedOnce) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ErrorsNaming(row.name), 1) << "one log line naming the vessel";
-        VECTOR3 q = Pos(world->Interface(row.name));
+        VESSEL *held = world->Interface(row.name);
+        VECTOR3 q = Pos(held), u = Vel(held);
         EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << "held, not poisoned";
+        EXPECT_TRUE(std::isfinite(u.x) && std::isfinite(u.y) && std::isfinite(u.z))
+            << "its last finite velocity";
+        MATRIX3 R;
+        held->GetRotationMatrix(R);
+        for (double x : R.data) EXPECT_TRUE(std::isfinite(x)) << "its last finite orientation";
     }
 }
 

@@ -33,9 +33,9 @@ bool ThrustersFinite(const Vessel &v) {
 // a vessel's modules set levels every frame, to finite values nearly always.
 bool InputsFinite(Vessel &v) {
     if (!KinematicsFinite(v.state)) return false;
-    if (!Finite(v.hull.emptyMass) || !Finite(v.hull.pmi) || !Finite(v.hull.rotDrag)) return false;
-    for (const auto &t : v.tanks)
-        if (!Finite(t->rec.mass)) return false;
+    double zero = v.hull.emptyMass * 0.0 + (ZeroIfFinite(v.hull.pmi) + ZeroIfFinite(v.hull.rotDrag));
+    for (const auto &t : v.tanks) zero += t->rec.mass * 0.0;
+    if (!(zero == 0.0)) return false;
     if (v.thrustersSuspect) {
         if (!ThrustersFinite(v)) return false;
         v.thrustersSuspect = false;
@@ -94,7 +94,7 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
             AddAirfoilLoads(foil, airspeed, air, aero);
         }
     }
-    if (!Finite(aero.lift) || !Finite(aero.drag) || !Finite(aero.torque)) {
+    if (!((ZeroIfFinite(aero.lift) + ZeroIfFinite(aero.drag)) + ZeroIfFinite(aero.torque) == 0.0)) {
         Hold(w, v);
         return false;
     }

@@ -25,10 +25,19 @@ inline bool Finite(const MATRIX3 &m) {
     return true;
 }
 
+// 0 (of either sign) for finite components, NaN when any is infinite or NaN: x * 0 is NaN exactly for
+// those, and a NaN survives every sum. Summed in pairs, so the check waits on few additions.
+inline double ZeroIfFinite(const VECTOR3 &v) { return (v.x * 0.0 + v.y * 0.0) + v.z * 0.0; }
+inline double ZeroIfFinite(const MATRIX3 &m) {
+    const double *x = m.data;
+    return ((x[0] * 0.0 + x[1] * 0.0) + (x[2] * 0.0 + x[3] * 0.0)) +
+           ((x[4] * 0.0 + x[5] * 0.0) + (x[6] * 0.0 + x[7] * 0.0)) + x[8] * 0.0;
+}
+
 // Position, velocity, orientation and angular velocity all finite. Inline: the step asks twice per
 // sub-step.
 inline bool KinematicsFinite(const VesselState &s) {
-    return Finite(s.rpos) && Finite(s.rvel) && Finite(s.vrot) && Finite(s.R);
+    return (ZeroIfFinite(s.rpos) + ZeroIfFinite(s.rvel)) + (ZeroIfFinite(s.vrot) + ZeroIfFinite(s.R)) == 0.0;
 }
 // The vessel's state with its last finite position, velocity, orientation and place in place of
 // non-finite ones: what a held vessel keeps and what a save writes.
