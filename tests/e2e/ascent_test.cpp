@@ -18,9 +18,8 @@
 #include "HostWorld.h"
 #include "e2e_support.h"
 
+namespace e2e::ascent {
 namespace {
-
-using namespace e2e;
 
 constexpr double kPadLatitude = 28.6083;  // deg
 constexpr double kDt = 0.1;               // s, frame
@@ -250,3 +249,4 @@ TEST(Ascent, DefaultFlightReachesItsOrbitAtAnyFrameStep) {
 }
 
 }  // namespace
+}  // namespace e2e::ascent

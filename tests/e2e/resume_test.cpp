@@ -19,9 +19,8 @@
 #include "HostWorld.h"
 #include "e2e_support.h"
 
+namespace e2e::resume {
 namespace {
-
-using namespace e2e;
 
 constexpr double kDt = 0.1;         // s, frame
 constexpr int kFrameLimit = 12000;  // frames
@@ -319,3 +318,4 @@ INSTANTIATE_TEST_SUITE_P(EveryBuild, Resume, testing::ValuesIn(kBuildCases),
                          });
 
 }  // namespace
+}  // namespace e2e::resume

@@ -11,8 +11,6 @@
 namespace lvtest {
 namespace {
 
-const BuildRow &kS37 = kBuilds[1];
-
 struct ThrottleCase {
     const char *what;
     int build;     // index in kBuilds

@@ -10,7 +10,6 @@
 namespace lvtest {
 namespace {
 
-const BuildRow &kS37 = kBuilds[1];
 const double kFixedSpeed = std::sqrt(67967952.72195698);  // m/s, first-stage target speed
 
 struct HeadingCase {

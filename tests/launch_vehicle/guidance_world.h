@@ -14,6 +14,9 @@ constexpr double kMu = 398600439968871.2;  // m^3/s^2
 constexpr double kRad = 0.017453292519943295;
 constexpr double kOmega = 2 * PI / 86164.1;  // rad/s, the Earth's rotation
 
+// The build the guidance tests fly.
+inline const BuildRow &kS37 = kBuilds[1];
+
 // Free state at a latitude (rad) and altitude (m), with a velocity relative to the body given as east,
 // north and up components (m/s); not turning, nose along the global z axis.
 VESSELSTATUS At(double latitude, double altitude, double east, double north, double up);

@@ -1,6 +1,7 @@
 #include "lv_test_support.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +233,26 @@ std::string ScenarioValue(const std::string &scenario, const std::string &vessel
         }
     }
     return "";
+}
+
+std::vector<std::string> DeletedMeshes(const vhost::VesselView &v) {
+    std::vector<std::string> out;
+    for (const vhost::MeshRecord &m : v.meshes) {
+        if (m.deleted) out.push_back(std::to_string(m.index));
+    }
+    return out;
+}
+
+void ExpectVec(const VECTOR3 &v, double x, double y, double z, const std::string &what) {
+    EXPECT_EQ(v.x, x) << what;
+    EXPECT_EQ(v.y, y) << what;
+    EXPECT_EQ(v.z, z) << what;
+}
+
+void ExpectNear(const VECTOR3 &v, const VECTOR3 &want, double tol, const std::string &what) {
+    EXPECT_NEAR(v.x, want.x, tol) << what;
+    EXPECT_NEAR(v.y, want.y, tol) << what;
+    EXPECT_NEAR(v.z, want.z, tol) << what;
 }
 
 }  // namespace lvtest

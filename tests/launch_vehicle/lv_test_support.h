@@ -134,4 +134,11 @@ std::vector<std::string> ModuleLines(const std::string &scenario, const std::str
 
 std::string ScenarioValue(const std::string &scenario, const std::string &vessel, const std::string &key);
 
+// Indices of a vessel's deleted meshes, in order.
+std::vector<std::string> DeletedMeshes(const vhost::VesselView &v);
+
+// A vector exactly as the tables give it, last digit included; within a tolerance.
+void ExpectVec(const VECTOR3 &v, double x, double y, double z, const std::string &what);
+void ExpectNear(const VECTOR3 &v, const VECTOR3 &want, double tol, const std::string &what);
+
 }  // namespace lvtest

@@ -22,14 +22,6 @@ std::string Fmt(const char *format, double v) {
     return text;
 }
 
-std::vector<std::string> DeletedMeshes(const vhost::VesselView &v) {
-    std::vector<std::string> out;
-    for (const vhost::MeshRecord &m : v.meshes) {
-        if (m.deleted) out.push_back(std::to_string(m.index));
-    }
-    return out;
-}
-
 bool Logged(const VehicleWorld &w, const std::string &text) {
     for (const vhost::Event &e : w.EventsOf("log")) {
         if (e.text.find(text) != std::string::npos) return true;

@@ -41,12 +41,6 @@ Before Snapshot(const VehicleWorld &w) {
     return b;
 }
 
-void ExpectNear(const VECTOR3 &v, const VECTOR3 &want, double tol, const std::string &what) {
-    EXPECT_NEAR(v.x, want.x, tol) << what;
-    EXPECT_NEAR(v.y, want.y, tol) << what;
-    EXPECT_NEAR(v.z, want.z, tol) << what;
-}
-
 void ExpectShed(const VehicleWorld &w, const Before &before, const ShedWant &want) {
     SCOPED_TRACE(want.name);
     ASSERT_TRUE(w.world.Has(want.name));
@@ -83,14 +77,6 @@ WorldOptions FreeFlight(bool sound = false, const std::string &variant = "") {
 
 void SetMainLevel(const VehicleWorld &w, double level) {
     w.vessel->SetThrusterGroupLevel(THGROUP_MAIN, level);
-}
-
-std::vector<std::string> DeletedMeshes(const vhost::VesselView &v) {
-    std::vector<std::string> out;
-    for (const vhost::MeshRecord &m : v.meshes) {
-        if (m.deleted) out.push_back(std::to_string(m.index));
-    }
-    return out;
 }
 
 std::vector<std::string> SoundPlays(const VehicleWorld &w, size_t from) {

@@ -12,13 +12,6 @@
 namespace lvtest {
 namespace {
 
-// Exact: the values are those the tables give, last digit included.
-void ExpectVec(const VECTOR3 &v, double x, double y, double z, const std::string &what) {
-    EXPECT_EQ(v.x, x) << what;
-    EXPECT_EQ(v.y, y) << what;
-    EXPECT_EQ(v.z, z) << what;
-}
-
 struct MeshWant {
     std::string file;
     VECTOR3 offset;

@@ -50,12 +50,6 @@ void ExpectComponent(const vhost::AnimationComponentRecord &c, int type, UINT me
     }
 }
 
-void ExpectNear(const VECTOR3 &v, const VECTOR3 &want, double tol, const std::string &what) {
-    EXPECT_NEAR(v.x, want.x, tol) << what;
-    EXPECT_NEAR(v.y, want.y, tol) << what;
-    EXPECT_NEAR(v.z, want.z, tol) << what;
-}
-
 // The eight spin rockets: the zero-thrust thrusters, in creation order.
 std::vector<vhost::ThrusterRecord> SpinRockets(const vhost::VesselView &v) {
     std::vector<vhost::ThrusterRecord> out;

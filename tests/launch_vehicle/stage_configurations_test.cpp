@@ -77,12 +77,6 @@ void ToSecondStage(const VehicleWorld &w) {
     ASSERT_TRUE(w.Call("ConfigureSecondStage"));
 }
 
-void ExpectVec(const VECTOR3 &v, double x, double y, double z, const char *what) {
-    EXPECT_EQ(v.x, x) << what;
-    EXPECT_EQ(v.y, y) << what;
-    EXPECT_EQ(v.z, z) << what;
-}
-
 void ExpectStageHull(const vhost::VesselView &v, double size, double pmi, double cs, double tdZ, double chord,
                      double area) {
     EXPECT_EQ(v.hull.size, size);

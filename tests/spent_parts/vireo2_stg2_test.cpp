@@ -19,7 +19,7 @@ std::vector<int> Members(const vhost::VesselView &v, int type) {
     return {-1};
 }
 
-double SpinState(const vhost::VesselView &v) { return v.animations.at(0).state; }
+double SpinPhase(const vhost::VesselView &v) { return v.animations.at(0).state; }
 
 using SecondStageTest = SpentWorld;
 
@@ -138,13 +138,13 @@ TEST_F(SecondStageTest, SpinRunsDownToRestInEightSeconds) {
     const double expectedPhase[] = {0.21875, 0.40625, 0.5625, 0.6875, 0.78125, 0.84375, 0.875, 0.875};
     for (int i = 0; i < 8; ++i) {
         world->Step(1.0);
-        EXPECT_EQ(SpinState(world->View("Vireo2_Stg2")), expectedPhase[i]) << "after step " << i + 1;
+        EXPECT_EQ(SpinPhase(world->View("Vireo2_Stg2")), expectedPhase[i]) << "after step " << i + 1;
     }
     EXPECT_EQ(SavedValue("Vireo2_Stg2", "ANMS"), "0 0.8750 8.0000 0.0000") << "rate 0, not yet stopped";
     world->Step(1.0);
     EXPECT_EQ(SavedValue("Vireo2_Stg2", "ANMS"), "1 0.8750 9.0000 0.0000");
     world->Step(1.0);
-    EXPECT_EQ(SpinState(world->View("Vireo2_Stg2")), 0.875);
+    EXPECT_EQ(SpinPhase(world->View("Vireo2_Stg2")), 0.875);
 }
 
 TEST_F(SecondStageTest, PhaseWrapsOnlyPastAFullTurn) {
@@ -153,9 +153,9 @@ TEST_F(SecondStageTest, PhaseWrapsOnlyPastAFullTurn) {
           {"PastOne", kClass, {"ANMS 0 0.80125 0 0.25"}},
           {"StoppedPastOne", kClass, {"ANMS 1 1.5 0 0"}}});
     world->Step(1.0);
-    EXPECT_EQ(SpinState(world->View("ExactlyOne")), 1.0);
-    EXPECT_NEAR(SpinState(world->View("PastOne")), 0.02, 1e-12);
-    EXPECT_EQ(SpinState(world->View("StoppedPastOne")), 1.5) << "a stopped table keeps its phase";
+    EXPECT_EQ(SpinPhase(world->View("ExactlyOne")), 1.0);
+    EXPECT_NEAR(SpinPhase(world->View("PastOne")), 0.02, 1e-12);
+    EXPECT_EQ(SpinPhase(world->View("StoppedPastOne")), 1.5) << "a stopped table keeps its phase";
 }
 
 TEST_F(SecondStageTest, DeletesItselfAfterAThousandSecondsAndFinishesThatStep) {
