@@ -174,7 +174,16 @@ void World::FreeVessel(Vessel *v) {
     byName_.Erase(v->nameKey, v);
     if (lastId_ == v->id) lastId_ = 0;
     if (v->dying) --dyingCount;
-    if (focus == v->id) focus = 0;
+    // The focus passes to the first vessel left, as a scenario without a focus gives it on loading.
+    if (focus == v->id) {
+        focus = 0;
+        for (const auto &other : vessels) {
+            if (other.get() != v && !other->dying) {
+                focus = other->id;
+                break;
+            }
+        }
+    }
     for (auto it = vessels.begin(); it != vessels.end(); ++it) {
         if (it->get() == v) {
             vessels.erase(it);

@@ -91,6 +91,26 @@ TEST(HostLifecycle, DeletionWaitsForTheRunningCallbackAndLeavesAStaleHandle) {
     EXPECT_FALSE(oapiDeleteVessel(a));
 }
 
+// The focus of a deleted vessel passes to the first vessel left, as loading a scenario without a focus
+// gives it: a world saved after the deletion loads with the focus it had.
+TEST(HostLifecycle, FocusOfADeletedVesselPassesToTheFirstVesselLeft) {
+    auto w = MakeWorld();
+    for (const char *name : {"A", "B", "C"})
+        ASSERT_NE(w->CreateVessel(name, "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    ASSERT_TRUE(w->SetFocus("B"));
+    w->DeleteVessel(oapiGetVesselByName("A"));
+    w->DeleteVessel(oapiGetVesselByName("B"));
+    w->Step(0.1);
+    ASSERT_NE(w->Focus(), nullptr);
+    EXPECT_STREQ(oapiGetVesselInterface(w->Focus())->GetName(), "C");
+    const std::string saved = w->ScenarioText();
+    EXPECT_NE(saved.find("BEGIN_FOCUS\n  Ship C\nEND_FOCUS"), std::string::npos) << saved;
+    w->DeleteVessel(oapiGetVesselByName("C"));
+    w->Step(0.1);
+    EXPECT_EQ(w->Focus(), nullptr);
+    EXPECT_EQ(w->ScenarioText().find("BEGIN_FOCUS"), std::string::npos);
+}
+
 TEST(HostLifecycle, DeletedVesselIsDetachedFromParentAndChildren) {
     auto w = MakeWorld();
     OBJHANDLE p = w->CreateVessel("P", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
