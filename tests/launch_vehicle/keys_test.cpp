@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lv_test_support.h"
 
@@ -215,10 +216,10 @@ TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
     for (DWORD code : {2902u, 2903u, 2904u}) {
         for (const char *text : {"", "north", "nan"}) {
             SCOPED_TRACE(std::to_string(code) + " \"" + text + "\"");
-            const LvState before = w.State();
+            // The vehicle's saved lines hold the whole flight state, every real exactly.
+            const std::vector<std::string> before = VesselLines(w.world.ScenarioText(), "LV");
             EXPECT_EQ(SendText(w.vessel, code, text), 1);
-            const LvState after = w.State();
-            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+            EXPECT_EQ(VesselLines(w.world.ScenarioText(), "LV"), before);
         }
     }
 }
