@@ -23,9 +23,24 @@ if [ ${#need[@]} -gt 0 ]; then
     fi
 fi
 
+# The asan preset builds with clang, its sanitizer runtimes and libFuzzer (for the fuzz targets).
+need_clang() {
+    command -v clang++ >/dev/null 2>&1 && [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] &&
+        return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing: clang++ with libFuzzer (packages clang, libclang-rt-dev; run as root to install them)" >&2
+        exit 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev >/dev/null
+}
+
 # VIREO_WERROR=ON in the environment makes compiler warnings errors (CI sets it).
 build_preset() {
     local preset="$1"
+    if [ "$preset" = asan ]; then
+        need_clang
+    fi
     # Presets are read from the current directory: the scripts work from anywhere.
     (cd "$ROOT" && cmake --preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}" >/dev/null &&
         cmake --build --preset "$preset" -j "$(nproc)")
