@@ -47,7 +47,8 @@ public:
         for (size_t d = 0; slots_[i].vessel != v || slots_[i].key != key; ++d, i = (i + 1) & mask_)
             if (!slots_[i].vessel || Distance(slots_[i], i) < d) return;
         // The entries behind it that sit away from their home move one slot back.
-        for (size_t j = (i + 1) & mask_; slots_[j].vessel && Distance(slots_[j], j) > 0; j = (j + 1) & mask_) {
+        for (size_t j = (i + 1) & mask_; slots_[j].vessel && Distance(slots_[j], j) > 0;
+             j = (j + 1) & mask_) {
             slots_[i] = slots_[j];
             i = j;
         }

@@ -96,7 +96,8 @@ TEST(HostLifecycle, DeletionWaitsForTheRunningCallbackAndLeavesAStaleHandle) {
 TEST(HostLifecycle, FocusOfADeletedVesselPassesToTheFirstVesselLeft) {
     auto w = MakeWorld();
     for (const char *name : {"A", "B", "C"})
-        ASSERT_NE(w->CreateVessel(name, "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+        ASSERT_NE(w->CreateVessel(name, "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr);
     ASSERT_TRUE(w->SetFocus("B"));
     w->DeleteVessel(oapiGetVesselByName("A"));
     w->DeleteVessel(oapiGetVesselByName("B"));
