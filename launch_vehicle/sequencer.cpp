@@ -56,8 +56,11 @@ void LaunchVehicle::BoosterBlock(int group) {
         if (lit) SetThrusterLevel(setup.boosterThrusters[e], 1.0);
         return;
     }
-    state.boosterGroupsSpent = group;
     SetThrusterLevel(setup.boosterThrusters[e], 0.0);
+    // The groups leave in order, as the count of spent groups says and a saved flight restores them:
+    // group 2 empty before group 1 (only a hand-made or damaged scenario has it) waits for group 1.
+    if (state.boosterGroupsSpent < group - 1) return;
+    state.boosterGroupsSpent = group;
     SeparateBoosterGroup(group);
 }
 

@@ -158,6 +158,37 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
     }
 }
 
+// Group 2 empty while group 1 still burns (a hand-made scenario): group 2 waits, unlit, and goes in the
+// frame group 1 goes, after it; the spent count never says more groups than have gone.
+TEST(BoosterSequence, GroupTwoEmptyFirstWaitsForGroupOne) {
+    for (const BuildRow &b : kBuilds) {
+        if (b.boosters != 9) continue;
+        SCOPED_TRACE(b.module);
+        VehicleWorld w(b);
+        SetMainLevel(w, b, 1.0);
+        w.world.Step(0.01);
+        const size_t tanks = w.View().propellant.size();
+        const size_t mark = w.LogSize();
+        w.vessel->SetPropellantMass(GroupTank(w, b, 2), 0.0);
+        for (int i = 0; i < 3; ++i) {
+            SetMainLevel(w, b, 1.0);
+            w.world.Step(0.01);
+        }
+        EXPECT_EQ(w.State().state.boosterGroupsSpent, 0);
+        EXPECT_EQ(w.CreatedSince(mark), std::vector<std::string>{});
+        EXPECT_EQ(w.View().propellant.size(), tanks);
+        EXPECT_EQ(Level(w, GroupThruster(b, 2)), 0.0);
+        EXPECT_EQ(Level(w, GroupThruster(b, 1)), 1.0);
+        w.vessel->SetPropellantMass(GroupTank(w, b, 1), 0.0);
+        w.world.Step(0.01);
+        EXPECT_EQ(w.CreatedSince(mark),
+                  (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1", "Vireo_SRB_6",
+                                            "Vireo_SRB_5", "Vireo_SRB_4"}));
+        EXPECT_EQ(w.State().state.boosterGroupsSpent, 2);
+        EXPECT_EQ(w.View().propellant.size(), tanks - 2);
+    }
+}
+
 TEST(BoosterSequence, GroupOneRunsDryFirstWithTheConfiguredThrusts) {
     for (const BuildRow &b : kBuilds) {
         if (b.boosters != 9) continue;
