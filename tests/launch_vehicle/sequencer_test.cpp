@@ -104,6 +104,15 @@ TEST(BoosterSequence, GroundLitBoostersLightOnlyAboveMainLevel095) {
     }
 }
 
+// Nine-booster builds: the boosters of group 1, then those of group 2, shed since the log mark, their
+// two tanks gone, two groups spent.
+void ExpectGroupsOneAndTwoShed(const VehicleWorld &w, size_t mark, size_t tanks) {
+    EXPECT_EQ(w.CreatedSince(mark), (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1",
+                                                              "Vireo_SRB_6", "Vireo_SRB_5", "Vireo_SRB_4"}));
+    EXPECT_EQ(w.State().state.boosterGroupsSpent, 2);
+    EXPECT_EQ(w.View().propellant.size(), tanks - 2);
+}
+
 TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
     for (const BuildRow &b : kBuilds) {
         SCOPED_TRACE(b.module);
@@ -130,11 +139,7 @@ TEST(BoosterSequence, EmptyTanksSeparateTheirGroupsInOrder) {
         w.vessel->SetPropellantMass(GroupTank(w, b, 1), 0.0);
         w.vessel->SetPropellantMass(GroupTank(w, b, 2), 0.0);
         w.world.Step(0.01);
-        EXPECT_EQ(w.CreatedSince(mark),
-                  (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1", "Vireo_SRB_6",
-                                            "Vireo_SRB_5", "Vireo_SRB_4"}));
-        EXPECT_EQ(w.State().state.boosterGroupsSpent, 2);
-        EXPECT_EQ(w.View().propellant.size(), tanks - 2);
+        ExpectGroupsOneAndTwoShed(w, mark, tanks);
         EXPECT_EQ(Deleted(w.View()), (std::vector<std::string>{"7", "8", "9", "10", "11", "12"}));
         EXPECT_EQ(Level(w, GroupThruster(b, 1)), 0.0);
         EXPECT_EQ(Level(w, GroupThruster(b, 2)), 0.0);
@@ -181,11 +186,7 @@ TEST(BoosterSequence, GroupTwoEmptyFirstWaitsForGroupOne) {
         EXPECT_EQ(Level(w, GroupThruster(b, 1)), 1.0);
         w.vessel->SetPropellantMass(GroupTank(w, b, 1), 0.0);
         w.world.Step(0.01);
-        EXPECT_EQ(w.CreatedSince(mark),
-                  (std::vector<std::string>{"Vireo_SRB_3", "Vireo_SRB_2", "Vireo_SRB_1", "Vireo_SRB_6",
-                                            "Vireo_SRB_5", "Vireo_SRB_4"}));
-        EXPECT_EQ(w.State().state.boosterGroupsSpent, 2);
-        EXPECT_EQ(w.View().propellant.size(), tanks - 2);
+        ExpectGroupsOneAndTwoShed(w, mark, tanks);
     }
 }
 
