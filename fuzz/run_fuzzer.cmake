@@ -8,7 +8,8 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(root ${OUT}-root)
 file(REMOVE_RECURSE ${root})
-file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/Modules/* ${ROOT}/Config/* ${ROOT}/Meshes/* ${ROOT}/Scenarios/*)
+file(GLOB_RECURSE files RELATIVE ${ROOT}
+     ${ROOT}/Modules/* ${ROOT}/Config/* ${ROOT}/Meshes/* ${ROOT}/Scenarios/*)
 foreach(f ${files})
     get_filename_component(dir ${root}/${f} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
@@ -20,7 +21,8 @@ if(DICT)
 endif()
 get_filename_component(name ${FUZZER} NAME)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env VIREO_FUZZ_ROOT=${root}
-                        ${FUZZER} -runs=${RUNS} -seed=1 ${dict_option} ${OPTIONS} -artifact_prefix=${OUT}/../${name}- ${OUT} ${SEEDS}
+                        ${FUZZER} -runs=${RUNS} -seed=1 ${dict_option} ${OPTIONS}
+                        -artifact_prefix=${OUT}/../${name}- ${OUT} ${SEEDS}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${name} failed (${result}); the input that failed is in ${OUT}/..")
