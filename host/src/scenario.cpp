@@ -166,7 +166,7 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
     }
     for (const auto &p : h.thrusterLevels)
         if (Thruster *t = BySerial(v.thrusters, p.first)) {
-            t->rec.level = Clamp01(p.second);
+            SetLevelOf(v, *t, Clamp01(p.second));
             NoteThrusterValue(v, t->rec.level);
         }
     for (int m : h.navmodes) v.navmodes |= 1u << m;

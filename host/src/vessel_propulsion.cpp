@@ -24,6 +24,7 @@ void RemoveThruster(Vessel *v, Thruster *t) {
     for (auto &s : v->streams)
         if (s->thruster == t) s->thruster = nullptr;
     v->thrusters.Remove(t);
+    v->litStale = true;
 }
 
 void RemoveGroup(Vessel *v, Group *g, bool withThrusters) {
@@ -127,6 +128,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, d
     t->tank = FindTank(v, hp);
     t->serial = v->thrustersCreated++;
     v->thrustersSuspect = true;
+    v->lit.reserve(v->thrusters.size());  // set-up asks for the memory, not the frames
     return reinterpret_cast<THRUSTER_HANDLE>(t);
 }
 
@@ -223,7 +225,7 @@ double VESSEL::GetThrusterIsp(THRUSTER_HANDLE th) const {
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) {
     Vessel *v = Rec(this);
     if (Thruster *t = FindThruster(v, th)) {
-        t->rec.level = Clamp01(level);
+        SetLevelOf(*v, *t, Clamp01(level));
         NoteThrusterValue(*v, t->rec.level);
     }
 }
@@ -231,7 +233,7 @@ void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) {
 void VESSEL::IncThrusterLevel(THRUSTER_HANDLE th, double dlevel) {
     Vessel *v = Rec(this);
     if (Thruster *t = FindThruster(v, th)) {
-        t->rec.level = Clamp01(t->rec.level + dlevel);
+        SetLevelOf(*v, *t, Clamp01(t->rec.level + dlevel));
         NoteThrusterValue(*v, t->rec.level);
     }
 }

@@ -64,8 +64,18 @@ double Group::Level() const {
 
 void Group::SetLevel(Vessel &owner, double level) {
     const double clamped = Clamp01(level);
-    for (Thruster *t : members) t->rec.level = clamped;
+    for (Thruster *t : members) SetLevelOf(owner, *t, clamped);
     NoteThrusterValue(owner, clamped);
+}
+
+const std::vector<Thruster *> &LitThrusters(Vessel &v) {
+    if (v.litStale) {
+        v.lit.clear();
+        for (Thruster *t : v.thrusters)
+            if (t->rec.level > 0.0) v.lit.push_back(t);
+        v.litStale = false;
+    }
+    return v.lit;
 }
 
 Group *Vessel::FindGroup(int type) const {

@@ -152,6 +152,11 @@ struct Vessel {
     // Set when a value in a thruster's record may have become non-finite (see NoteThrusterValue): only
     // then does the physics step look at every thruster's values again.
     bool thrustersSuspect = true;
+    // The thrusters whose level is above 0, in creation order: the step passes over the idle ones without
+    // looking at them. Renewed (LitThrusters) only after a level crossed 0 (SetLevelOf) or a thruster came
+    // or went, which sets `litStale`.
+    std::vector<Thruster *> lit;
+    bool litStale = true;
     // The air at the altitude last asked about (AtmosphereAt): a module asks many times between steps.
     mutable double airAltitude = std::numeric_limits<double>::quiet_NaN();
     mutable AtmosphereState air{};
@@ -280,6 +285,14 @@ inline void NoteThrusterValue(Vessel &v, double x) {
 inline void NoteThrusterValue(Vessel &v, const VECTOR3 &x) {
     for (double c : x.data) NoteThrusterValue(v, c);
 }
+// Writes a level into t, a thruster of v; a level that goes from 0 to above it or back has v's list of
+// lit thrusters renewed before the next step.
+inline void SetLevelOf(Vessel &v, Thruster &t, double level) {
+    if ((t.rec.level > 0.0) != (level > 0.0)) v.litStale = true;
+    t.rec.level = level;
+}
+// v's thrusters whose level is above 0, in creation order.
+const std::vector<Thruster *> &LitThrusters(Vessel &v);
 
 // The one world the free host functions act on; null when none exists. Read inline: every call of
 // the module API starts here.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "HostWorld.h"
 #include "host_test_support.h"
@@ -276,6 +277,65 @@ TEST_F(PhysicsFlight, IdleThrustersAddNothingToTheThrustVectorWhateverTheirRatin
     EXPECT_EQ(thrust.z, 500.0);
 }
 
+TEST_F(PhysicsFlight, EveryWayOfSettingALevelLightsAndPutsOutAThrusterFromTheNextStep) {
+    // Far out in vacuum, a thruster on a tank of its own beside one that burns throughout: whichever way
+    // its level is set, the next step draws level x max0 / isp x dt from its tank, and nothing once the
+    // level is back at 0.
+    struct Row {
+        const char *name;
+        void (*set)(VESSEL *, THRUSTER_HANDLE, double level);
+    };
+    const Row rows[] = {
+        {"level", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->SetThrusterLevel(t, l); }},
+        {"inclevel", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->IncThrusterLevel(t, l - v->GetThrusterLevel(t)); }},
+        {"grouphandle",
+         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+             v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), l);
+         }},
+        {"grouptype",
+         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+             v->SetThrusterGroupLevel(THGROUP_HOVER, l);
+         }},
+        {"status",
+         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+             VESSELSTATUS s;
+             v->GetStatus(s);
+             s.eng_hovr = l;
+             v->DefSetState(&s);
+         }},
+    };
+    const double max0 = 300.0, isp = 3000.0, dt = 0.1;  // N, m/s, s
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        VESSEL *v = Add(row.name, FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+        ASSERT_NE(v, nullptr);
+        PROPELLANT_HANDLE always = v->CreatePropellantResource(100.0), tank = v->CreatePropellantResource(100.0);
+        v->SetThrusterLevel(v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), max0, always, isp), 1.0);
+        THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), max0, tank, isp);
+        const auto drawn = [&](double level) {  // kg drawn from each tank over the next step
+            row.set(v, th, level);
+            const double a = v->GetPropellantMass(always), b = v->GetPropellantMass(tank);
+            world->Step(dt);
+            return std::make_pair(a - v->GetPropellantMass(always), b - v->GetPropellantMass(tank));
+        };
+        for (double level : {0.0, 0.5, 0.0, 1.0, 0.0}) {
+            SCOPED_TRACE(level);
+            const auto d = drawn(level);
+            EXPECT_NEAR(d.first, max0 / isp * dt, 1e-12);
+            EXPECT_NEAR(d.second, level * max0 / isp * dt, 1e-12);
+        }
+        // A burning thruster deleted draws nothing more.
+        row.set(v, th, 1.0);
+        world->Step(dt);
+        ASSERT_TRUE(v->DelThruster(th));
+        const double b = v->GetPropellantMass(tank);
+        world->Step(dt);
+        EXPECT_EQ(v->GetPropellantMass(tank), b);
+    }
+}
+
 TEST_F(PhysicsFlight, EachVesselReadsTheAirOfItsOwnAltitudeAsItMoves) {
     // 1976 table by geometric altitude: 54048 Pa at 5 km, 5529.3 Pa at 20 km.
     const double p5 = 54048.0, p20 = 5529.3;
@@ -530,6 +590,7 @@ TEST_F(PhysicsFlight, KillRotationStopsA0_1RadPerSecTumbleThenSwitchesOff) {
     ASSERT_NE(ship, nullptr);
     AddAttitudeGroups(ship);
     ship->SetAngularVel(_V(0.1, -0.06, 0.08));
+    world->Step(0.1);  // switched on in flight
     ASSERT_TRUE(ship->ActivateNavmode(NAVMODE_KILLROT));
     int frames = 0;
     while (ship->GetNavmodeState(NAVMODE_KILLROT) && frames < 3000) {

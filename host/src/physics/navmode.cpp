@@ -15,9 +15,9 @@ constexpr int kAxisGroups[3][2] = {
     {THGROUP_ATT_BANKRIGHT, THGROUP_ATT_BANKLEFT},
 };
 
-void SetLevel(Group *g, double level) {
+void SetLevel(Vessel &v, Group *g, double level) {
     if (!g) return;
-    for (Thruster *t : g->members) t->rec.level = level;
+    for (Thruster *t : g->members) SetLevelOf(v, *t, level);
 }
 
 // Torque (N m) about `axis` of a group at level 1; thrusters on an empty tank count for nothing.
@@ -42,7 +42,7 @@ void KillRotation(Vessel &v, double pressure, double dt) {
     bool stopped =
         std::fabs(w.x) < kKillRotRate && std::fabs(w.y) < kKillRotRate && std::fabs(w.z) < kKillRotRate;
     for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 2; ++k) SetLevel(groups[axis][k], 0.0);
+        for (int k = 0; k < 2; ++k) SetLevel(v, groups[axis][k], 0.0);
     if (stopped) {
         v.navmodes &= ~(1u << NAVMODE_KILLROT);
         return;
@@ -56,7 +56,7 @@ void KillRotation(Vessel &v, double pressure, double dt) {
             double torque = GroupTorque(groups[axis][k], axis, pressure);
             if (torque * rate >= 0.0) continue;
             double level = std::fabs(rate) * inertia[axis] / (std::fabs(torque) * dt);
-            SetLevel(groups[axis][k], level < 1.0 ? level : 1.0);
+            SetLevel(v, groups[axis][k], level < 1.0 ? level : 1.0);
             break;
         }
     }

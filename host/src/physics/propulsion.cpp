@@ -36,37 +36,40 @@ ThrustLoads ThrusterLoads(const Vessel &v, double pressure) {
 ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt) {
     // Each tank's demand over the step first, so thrusters sharing a tank share what it holds. The
     // thrust is summed at full share meanwhile; only when a tank cannot meet its demand is it summed
-    // again with the shares.
-    for (const auto &tank : v.tanks) {
-        tank->demand = 0.0;
-        tank->drawn = false;
-    }
+    // again with the shares. Only lit thrusters count; a tank is `drawn` only within this function, so
+    // the first lit thruster on it starts its demand.
+    const std::vector<Thruster *> &lit = LitThrusters(v);
     ThrustLoads loads;
-    bool burning = false, shortOfPropellant = false;
-    for (const auto &t : v.thrusters) {
+    bool shortOfPropellant = false;
+    for (Thruster *t : lit) {
+        Tank *tank = t->tank;
+        if (!tank || tank->rec.mass <= 0.0) continue;
         const ThrusterRecord &r = t->rec;
-        if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
-        burning = true;
-        Tank &tank = *t->tank;
-        tank.demand += Flow(r) * dt;
-        tank.drawn = true;
-        shortOfPropellant |= tank.demand > tank.rec.mass;
-        AddThrust(loads, r, Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
+        const double flow = Flow(r);
+        if (!tank->drawn) {
+            tank->demand = 0.0;
+            tank->drawn = true;
+        }
+        tank->demand += flow * dt;
+        shortOfPropellant |= tank->demand > tank->rec.mass;
+        AddThrust(loads, r, flow * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
     }
-    if (!burning) return loads;
     if (shortOfPropellant) {
         loads = ThrustLoads{};
-        for (const auto &t : v.thrusters) {
+        for (const Thruster *t : lit) {
+            const Tank *tank = t->tank;
+            if (!tank || tank->rec.mass <= 0.0) continue;
             const ThrusterRecord &r = t->rec;
-            if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
-            const Tank &tank = *t->tank;
-            double share = tank.demand > tank.rec.mass ? tank.rec.mass / tank.demand : 1.0;
+            double share = tank->demand > tank->rec.mass ? tank->rec.mass / tank->demand : 1.0;
             AddThrust(loads, r, share * Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
         }
     }
-    for (const auto &tank : v.tanks) {
+    for (Thruster *t : lit) {
+        Tank *tank = t->tank;
+        if (!tank || !tank->drawn) continue;
         TankRecord &rec = tank->rec;
-        if (tank->drawn) rec.mass = rec.mass > tank->demand ? rec.mass - tank->demand : 0.0;
+        rec.mass = rec.mass > tank->demand ? rec.mass - tank->demand : 0.0;
+        tank->drawn = false;
     }
     return loads;
 }
