@@ -28,13 +28,19 @@ bool ThrustersFinite(const Vessel &v) {
     return true;
 }
 
-// Everything a module can hand in that the step reads, the state included. The thrusters' values are
-// looked at again only after a value that is not finite was written into one (NoteThrusterValue):
-// a vessel's modules set levels every frame, to finite values nearly always.
-bool InputsFinite(Vessel &v) {
+// Everything a module can hand in that the step reads, the state included; `mass` gets the vessel's
+// mass (Vessel::Mass) on the way through its tanks. The thrusters' values are looked at again only
+// after a value that is not finite was written into one (NoteThrusterValue): a vessel's modules set
+// levels every frame, to finite values nearly always.
+bool InputsFinite(Vessel &v, double &mass) {
     if (!KinematicsFinite(v.state)) return false;
     double zero = v.hull.emptyMass * 0.0 + (ZeroIfFinite(v.hull.pmi) + ZeroIfFinite(v.hull.rotDrag));
-    for (const auto &t : v.tanks) zero += t->rec.mass * 0.0;
+    double m = v.hull.emptyMass;
+    for (const auto &t : v.tanks) {
+        m += t->rec.mass;
+        zero += t->rec.mass * 0.0;
+    }
+    mass = m;
     if (!(zero == 0.0)) return false;
     if (v.thrustersSuspect) {
         if (!ThrustersFinite(v)) return false;
@@ -77,7 +83,8 @@ double StepMass(double m0, double m1) {
 
 // One sub-step of dt (s) ending at the date mjdEnd; false when the vessel had to be held.
 bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
-    if (!InputsFinite(v)) {
+    double m0;  // kg, at the step's start
+    if (!InputsFinite(v, m0)) {
         Hold(w, v);
         return false;
     }
@@ -101,7 +108,6 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     s.lift = aero.lift;
     s.drag = aero.drag;
 
-    double m0 = v.Mass();
     ThrustLoads thrust = BurnThrusters(v, air.pressure, dt);
     double mass = StepMass(m0, v.Mass());
     VECTOR3 force = thrust.force + aero.lift + aero.drag;  // N, vessel frame
@@ -137,7 +143,8 @@ void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
 // An attached vessel's lit thrusters draw on its tanks as in free flight; their force does not move
 // the stack.
 void BurnAttached(World &w, Vessel &v, double dt) {
-    if (!InputsFinite(v)) return Hold(w, v);
+    double mass;
+    if (!InputsFinite(v, mass)) return Hold(w, v);
     BurnThrusters(v, AtmosphereAt(v).pressure, dt);
 }
 
@@ -157,10 +164,14 @@ void PhysicsStep(World &world, double dt) {
     // The air each vessel starts the frame in, for all of them first: the evaluations do not depend on
     // each other, so they overlap, where within a vessel's sub-step everything else waits for its air.
     // AtmosphereAt keeps the answer for the sub-step.
-    for (const auto &v : world.vessels)
+    bool attached = false;  // some vessel hangs on another
+    for (const auto &v : world.vessels) {
+        attached |= v->parentPoint() != nullptr;
         if (Takes(*v) && !v->parentPoint()) AtmosphereAt(*v);
+    }
     for (const auto &v : world.vessels)
         if (Takes(*v) && !v->parentPoint()) AdvanceVessel(world, *v, dt, mjd0);
+    if (!attached) return;  // nothing burns attached, nothing is placed on a parent
     for (const auto &v : world.vessels)
         if (Takes(*v) && v->parentPoint()) BurnAttached(world, *v, dt);
     for (const auto &v : world.vessels)
