@@ -5,7 +5,6 @@
 namespace vhost {
 namespace {
 
-constexpr double kSeaLevelDensity = 1.225;        // kg/m^3
 constexpr double kSutherlandConstant = 1.458e-6;  // kg/(m s K^0.5)
 constexpr double kSutherlandTemperature = 110.4;  // K
 
@@ -48,21 +47,6 @@ void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed, const
     // (a negative y rate) for horizontal lift.
     double moment = qS * foil.chord * cm;
     loads.torque += vertical ? _V(moment, 0, 0) : _V(0, -moment, 0);
-}
-
-VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia, double density,
-                       double dt) {
-    double k = density / kSeaLevelDensity;
-    // Damping a rate by more than itself within the step would reverse it. dt > 0: the limit is never
-    // NaN, so the comparison below is fmin without the library call.
-    const double limit = 1.0 / dt;
-    VECTOR3 torque;
-    for (int i = 0; i < 3; ++i) {
-        const double drag = rotDrag.data[i] * k * std::fabs(w.data[i]);
-        const double damping = drag < limit ? drag : limit;
-        torque.data[i] = -damping * inertia.data[i] * w.data[i];
-    }
-    return torque;
 }
 
 double InducedDrag(double cl, double A, double e) {

@@ -1,6 +1,8 @@
 // Aerodynamic forces of a vessel's airfoils and the damping of its rotation by the air.
 #pragma once
 
+#include <cmath>
+
 #include "Orbitersdk.h"
 #include "atmosphere.h"
 
@@ -35,8 +37,22 @@ void AddAirfoilLoads(const AirfoilGeometry &foil, const VECTOR3 &airspeed, const
 // Torque (N m, vessel frame) with which the air damps a rotation w (rad/s, vessel frame):
 // per axis -rotDrag * (rho / rho0) * I * w |w|, so a coefficient 1 halves a rate of 1 rad/s within
 // about a second at sea level and fades with the air. Never more than stops the axis within dt (s).
-VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia, double density,
-                       double dt);
+// Inline: the step asks in every sub-step.
+inline VECTOR3 RotationalDrag(const VECTOR3 &w, const VECTOR3 &rotDrag, const VECTOR3 &inertia,
+                              double density, double dt) {
+    constexpr double kSeaLevelDensity = 1.225;  // kg/m^3
+    double k = density / kSeaLevelDensity;
+    // Damping a rate by more than itself within the step would reverse it. dt > 0: the limit is never
+    // NaN, so the comparison below is fmin without the library call.
+    const double limit = 1.0 / dt;
+    VECTOR3 torque;
+    for (int i = 0; i < 3; ++i) {
+        const double drag = rotDrag.data[i] * k * std::fabs(w.data[i]);
+        const double damping = drag < limit ? drag : limit;
+        torque.data[i] = -damping * inertia.data[i] * w.data[i];
+    }
+    return torque;
+}
 
 // Induced drag coefficient of a lift coefficient cl on a wing of aspect ratio A and efficiency e.
 double InducedDrag(double cl, double A, double e);
