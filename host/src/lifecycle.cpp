@@ -170,19 +170,20 @@ void StepFrame(World &w, double dt) {
     w.simStep = dt;
     w.inFrame = true;
     {
+        // A plain vessel (no module) has only the empty callbacks: it is not called.
         CallbackScope scope(w);
         const size_t n = w.vessels.size();
         const double t0 = w.simTime, mjd0 = w.Mjd();
         for (size_t i = 0; i < n; ++i) {
             Vessel &v = *w.vessels[i];
-            if (v.joined && !v.dying) v.v2->clbkPreStep(t0, dt, mjd0);
+            if (v.joined && !v.dying && v.lib) v.v2->clbkPreStep(t0, dt, mjd0);
         }
         PhysicsStep(w, dt);
         w.AdvanceClock(dt);
         const double t1 = w.simTime, mjd1 = w.Mjd();
         for (size_t i = 0; i < n; ++i) {
             Vessel &v = *w.vessels[i];
-            if (v.joined && !v.dying) v.v2->clbkPostStep(t1, dt, mjd1);
+            if (v.joined && !v.dying && v.lib) v.v2->clbkPostStep(t1, dt, mjd1);
         }
     }
     w.inFrame = false;
