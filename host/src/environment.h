@@ -24,7 +24,7 @@ inline const AtmosphereState &AtmosphereAt(const Vessel &v) {
 // Current thrust (N) of a thruster: its level times its maximum at the ambient pressure (Pa); 0
 // without a tank or with an empty one.
 inline double ThrusterThrust(const Thruster &t, double pressure) {
-    if (!t.tank || t.tank->rec.mass <= 0) return 0.0;  // no propellant, no thrust
+    if (!t.tank || *t.tank->mass <= 0) return 0.0;  // no propellant, no thrust
     const ThrusterRecord &r = t.rec;
     return r.level * ThrusterMax(r.max0, r.ispVac, r.ispRef, r.pRef, pressure);
 }

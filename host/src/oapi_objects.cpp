@@ -132,7 +132,7 @@ double oapiGetFuelMass(OBJHANDLE hVessel) {
     Vessel *v = Find(hVessel);
     double m = 0.0;  // kg
     if (v)
-        for (const auto &t : v->tanks) m += t->rec.mass;
+        for (const auto &t : v->tanks) m += *t->mass;
     return m;
 }
 

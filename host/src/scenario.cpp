@@ -160,9 +160,9 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {
     for (const auto &p : h.tankLevels) {
         Tank *t = BySerial(v.tanks, p.first);
         if (!t) continue;
-        t->rec.mass = t->rec.maxMass * Clamp01(p.second);
+        *t->mass = t->rec.maxMass * Clamp01(p.second);
         t->loadedLevel = p.second;
-        t->loadedMass = t->rec.mass;
+        t->loadedMass = *t->mass;
     }
     for (const auto &p : h.thrusterLevels)
         if (Thruster *t = BySerial(v.thrusters, p.first)) {
@@ -221,8 +221,8 @@ void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out) {
                              "," + pp->other->name);
     std::vector<std::string> levels;
     for (const auto &t : v.tanks) {
-        double level = t->rec.maxMass > 0 && std::isfinite(t->rec.mass) ? t->rec.mass / t->rec.maxMass : 0.0;
-        if (t->loadedMass == t->rec.mass) level = t->loadedLevel;
+        double level = t->rec.maxMass > 0 && std::isfinite(*t->mass) ? *t->mass / t->rec.maxMass : 0.0;
+        if (t->loadedMass == *t->mass) level = t->loadedLevel;
         levels.push_back(std::to_string(t->serial) + ":" + FormatShort(level));
     }
     WritePairs(out, "PRPLEVEL", levels);

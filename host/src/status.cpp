@@ -28,7 +28,7 @@ void FillStatus(const World &, const Vessel &v, VESSELSTATUS &s) {
     s.vrot = st.vrot;
     s.arot = SameMatrix(st.R, st.arotR) ? st.arot : AnglesFromRotation(st.R);
     s.fuel = v.defaultTank && v.defaultTank->rec.maxMass > 0 ?
-                 v.defaultTank->rec.mass / v.defaultTank->rec.maxMass :
+                 *v.defaultTank->mass / v.defaultTank->rec.maxMass :
                  0.0;
     s.eng_main = Level(v, THGROUP_MAIN) - Level(v, THGROUP_RETRO);
     s.eng_hovr = Level(v, THGROUP_HOVER);
@@ -52,7 +52,7 @@ void ApplyStatus(World &w, Vessel &v, const VESSELSTATUS &s) {
         st.R = RotationFromAngles(s.arot);
         st.arotR = st.R;
     }
-    if (v.defaultTank) v.defaultTank->rec.mass = v.defaultTank->rec.maxMass * Clamp01(s.fuel);
+    if (v.defaultTank) *v.defaultTank->mass = v.defaultTank->rec.maxMass * Clamp01(s.fuel);
     if (s.eng_main >= 0) {
         SetLevel(v, THGROUP_MAIN, s.eng_main);
         SetLevel(v, THGROUP_RETRO, 0);

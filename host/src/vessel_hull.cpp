@@ -87,6 +87,7 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX *tdvtx, DWORD ntdvtx) {
     Vessel *v = Rec(this);
     if (!v || !tdvtx || ntdvtx < 3) return;
     v->hull.touchdown.assign(tdvtx, tdvtx + ntdvtx);
+    v->NoteTouchdownPoints();
 }
 
 void VESSEL::SetVisibilityLimit(double vislimit, double spotlimit) {
@@ -107,6 +108,7 @@ void VESSEL::ShiftCG(const VECTOR3 &shift) {
     v->thrustersSuspect = true;
     for (auto &a : v->attachments) a->rec.pos -= shift;
     for (auto &p : v->hull.touchdown) p.pos -= shift;
+    v->NoteTouchdownPoints();
     for (auto &f : v->airfoils) f.rec.ref -= shift;
     for (auto &e : v->exhausts) e->rec.pos -= shift;
     for (auto &s : v->streams) s->rec.pos -= shift;

@@ -52,7 +52,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
     if (!v) return nullptr;
     Tank *p = v->tanks.Add();
     p->rec.maxMass = maxmass;
-    p->rec.mass = mass < 0 ? maxmass : std::min(mass, maxmass);
+    p->mass = v->tankMasses.Add(p, mass < 0 ? maxmass : std::min(mass, maxmass));
     p->rec.efficiency = efficiency;
     p->serial = v->tanksCreated++;
     if (!v->defaultTank) v->defaultTank = p;
@@ -66,6 +66,7 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE &ph) {
     for (auto &th : v->thrusters)
         if (th->tank == t) th->tank = nullptr;
     if (v->defaultTank == t) v->defaultTank = nullptr;
+    v->tankMasses.Remove(t->mass, -0.0);
     v->tanks.Remove(t);
     if (v->defaultTank == nullptr && !v->tanks.empty()) v->defaultTank = v->tanks.front();
     ph = nullptr;
@@ -94,24 +95,24 @@ double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
 
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     Tank *t = FindTank(Rec(this), ph);
-    return t ? t->rec.mass : 0.0;
+    return t ? *t->mass : 0.0;
 }
 
 void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) {
-    if (Tank *t = FindTank(Rec(this), ph)) t->rec.mass = std::max(0.0, std::min(mass, t->rec.maxMass));
+    if (Tank *t = FindTank(Rec(this), ph)) *t->mass = std::max(0.0, std::min(mass, t->rec.maxMass));
 }
 
 double VESSEL::GetTotalPropellantMass() const {
     Vessel *v = Rec(this);
     double m = 0;
     if (v)
-        for (const auto &t : v->tanks) m += t->rec.mass;
+        for (const auto &t : v->tanks) m += *t->mass;
     return m;
 }
 
 double VESSEL::GetFuelMass() const {
     Vessel *v = Rec(this);
-    return v && v->defaultTank ? v->defaultTank->rec.mass : 0.0;
+    return v && v->defaultTank ? *v->defaultTank->mass : 0.0;
 }
 
 THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3 &pos, const VECTOR3 &dir, double maxth0,

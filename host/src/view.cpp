@@ -46,7 +46,11 @@ VesselView MakeView(const World &w, const Vessel &v) {
     EquatorialPosition(v.state.rpos, BodyRotationAngle(w.Mjd()), out.longitude, out.latitude, rad);
     out.heading = v.state.status == FlightStatus::Landed ? v.state.heading : 0.0;
     out.meshes = v.meshes;
-    for (const auto &t : v.tanks) out.propellant.push_back(t->rec);
+    for (const auto &t : v.tanks) {
+        TankRecord r = t->rec;
+        r.mass = *t->mass;
+        out.propellant.push_back(r);
+    }
     for (const auto &t : v.thrusters) {
         ThrusterRecord r = t->rec;
         r.tank = v.TankIndex(t->tank);

@@ -78,6 +78,11 @@ const std::vector<Thruster *> &LitThrusters(Vessel &v) {
     return v.lit;
 }
 
+void Vessel::NoteTouchdownPoints() {
+    touchdownReach = 0;
+    for (const TOUCHDOWNVTX &p : hull.touchdown) touchdownReach = std::fmax(touchdownReach, length(p.pos));
+}
+
 Group *Vessel::FindGroup(int type) const {
     for (const auto &g : groups)
         if (g->type == type) return g.get();

@@ -31,10 +31,58 @@ struct ClassFile;
 // A level or fraction held within 0 and 1 (a NaN stays NaN).
 inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
+// Values of a vessel's records of one kind (the tanks' masses) in creation order, apart from the records,
+// in blocks that never move (a record keeps a pointer to its value). The physics step reads every value
+// in each sub-step but few of the records: with the values together that is a cache line or two a vessel.
+template <class Owner>
+class ValueColumn {
+public:
+    // A place for a new record's value, at the end of the creation order.
+    double *Add(Owner *owner, double value) {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Block>());
+        Block &b = *blocks_.back();
+        const size_t i = size_++ % kBlock;
+        b.value[i] = value;
+        b.owner[i] = owner;
+        return &b.value[i];
+    }
+    // A removed record's place stays, without a record, at `left`: a value that changes nothing a pass
+    // over the column works out (a mass of -0 leaves any sum as it is).
+    void Remove(const double *value, double left) {
+        for (const auto &b : blocks_)
+            if (value >= b->value && value < b->value + kBlock) {
+                const auto i = static_cast<size_t>(value - b->value);
+                b->value[i] = left;
+                b->owner[i] = nullptr;
+                return;
+            }
+    }
+    // f(value) for every place, in creation order.
+    template <class F>
+    void ForEach(F &&f) const {
+        size_t left = size_;
+        for (const auto &b : blocks_) {
+            const size_t n = left < kBlock ? left : kBlock;
+            for (size_t i = 0; i < n; ++i) f(b->value[i]);
+            left -= n;
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = 64;
+    struct Block {
+        double value[kBlock];
+        Owner *owner[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t size_ = 0;
+};
+
 // Tanks and thrusters carry the number of their creation on their vessel, never reused: the scenario's
 // PRPLEVEL and THLEVEL lines name them by it, so deletions in flight shift nothing on reload.
 struct Tank {
-    TankRecord rec;
+    TankRecord rec;          // rec.mass is refreshed from `mass` when a view is made
+    double *mass = nullptr;  // kg, its place in the vessel's tankMasses
     int serial = 0;
     // The level a scenario gave and the mass it produced: saved as given while the mass is unchanged.
     double loadedLevel = -1, loadedMass = -1;
@@ -127,9 +175,13 @@ struct Vessel {
     bool inSetup = false;  // between ovcInit and the end of creation
 
     HullRecord hull;
+    // The distance of the farthest touchdown point from the origin, m (kept by NoteTouchdownPoints): a
+    // vessel farther than that above the ground need not look at its points.
+    double touchdownReach = 0;
     CameraRecord camera;
     std::vector<MeshRecord> meshes;
     RecordStore<Tank> tanks;
+    ValueColumn<Tank> tankMasses;  // kg
     Tank *defaultTank = nullptr;
     RecordStore<Thruster> thrusters;
     std::vector<std::unique_ptr<Group>> groups;
@@ -188,9 +240,11 @@ struct Vessel {
     // Empty mass plus propellant, kg. Inline: the step asks twice per sub-step.
     double Mass() const {
         double m = hull.emptyMass;
-        for (const auto &t : tanks) m += t->rec.mass;
+        tankMasses.ForEach([&m](double mass) { m += mass; });
         return m;
     }
+    // Call after hull.touchdown changed.
+    void NoteTouchdownPoints();
     Group *FindGroup(int type) const;
     Group *FindGroup(THGROUP_HANDLE h) const;
     // A group at the end of `groups` under a new handle value, without members.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "HostWorld.h"
 #include "host_test_support.h"
@@ -30,6 +31,12 @@ protected:
     }
     // A vessel standing on the surface where the air does not move relative to it.
     static VECTOR3 SurfaceVel(const VECTOR3 &rpos) { return crossp(rpos, _V(0, kOmega, 0)); }
+    // Frames of 0.1 s until the vessel stands on the ground, at most 200.
+    int FramesToLand(VESSEL *v) {
+        int frames = 0;
+        for (; !(v->GetFlightStatus() & 1) && frames < 200; ++frames) world->Step(0.1);
+        return frames;
+    }
     int ErrorsNaming(const std::string &vessel) const {
         int n = 0;
         for (const vhost::Event &e : world->Events()) n += e.kind == "error" && e.vessel == vessel;
@@ -287,7 +294,8 @@ TEST_F(PhysicsFlight, EveryWayOfSettingALevelLightsAndPutsOutAThrusterFromTheNex
     };
     const Row rows[] = {
         {"level", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->SetThrusterLevel(t, l); }},
-        {"inclevel", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->IncThrusterLevel(t, l - v->GetThrusterLevel(t)); }},
+        {"inclevel",
+         [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->IncThrusterLevel(t, l - v->GetThrusterLevel(t)); }},
         {"grouphandle",
          [](VESSEL *v, THRUSTER_HANDLE t, double l) {
              v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), l);
@@ -311,7 +319,8 @@ TEST_F(PhysicsFlight, EveryWayOfSettingALevelLightsAndPutsOutAThrusterFromTheNex
         SCOPED_TRACE(row.name);
         VESSEL *v = Add(row.name, FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
         ASSERT_NE(v, nullptr);
-        PROPELLANT_HANDLE always = v->CreatePropellantResource(100.0), tank = v->CreatePropellantResource(100.0);
+        PROPELLANT_HANDLE always = v->CreatePropellantResource(100.0),
+                          tank = v->CreatePropellantResource(100.0);
         v->SetThrusterLevel(v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), max0, always, isp), 1.0);
         THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), max0, tank, isp);
         const auto drawn = [&](double level) {  // kg drawn from each tank over the next step
@@ -334,6 +343,26 @@ TEST_F(PhysicsFlight, EveryWayOfSettingALevelLightsAndPutsOutAThrusterFromTheNex
         world->Step(dt);
         EXPECT_EQ(v->GetPropellantMass(tank), b);
     }
+}
+
+TEST_F(PhysicsFlight, EveryTankCountsHoweverManyTheVesselHasAndADeletedOneNoLonger) {
+    // Far out in vacuum, 1000 kg empty, 70 tanks of 10 kg; the 41st deleted. A thruster of 3000 N at an
+    // Isp of 3000 m/s (1 kg/s) on the 70th tank burns for 1 s.
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    std::vector<PROPELLANT_HANDLE> tanks;
+    for (int i = 0; i < 70; ++i) tanks.push_back(ship->CreatePropellantResource(10.0));
+    ship->DelPropellantResource(tanks[40]);
+    EXPECT_EQ(ship->GetMass(), 1000.0 + 69 * 10.0);
+    THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, -2), _V(0, 0, 1), 3000.0, tanks[69], 3000.0);
+    ship->SetThrusterLevel(th, 1.0);
+    for (int i = 0; i < 10; ++i) world->Step(0.1);
+    EXPECT_NEAR(ship->GetPropellantMass(tanks[69]), 9.0, 1e-9) << "1 kg/s for 1 s";
+    EXPECT_NEAR(ship->GetMass(), 1000.0 + 68 * 10.0 + 9.0, 1e-9);
+    const vhost::VesselView view = world->View("ship");
+    ASSERT_EQ(view.propellant.size(), 69u);
+    EXPECT_EQ(view.propellant[40].mass, 10.0);
+    EXPECT_NEAR(view.propellant[68].mass, 9.0, 1e-9);
 }
 
 TEST_F(PhysicsFlight, EachVesselReadsTheAirOfItsOwnAltitudeAsItMoves) {
@@ -504,16 +533,36 @@ TEST_F(PhysicsFlight, FreeVesselDroppedFrom100mComesToRestLanded) {
     VECTOR3 rpos = _V(0, 0, kRadius + 100.0);
     VESSEL *ship = Add("ship", FreeStatus(rpos, SurfaceVel(rpos)));
     ASSERT_NE(ship, nullptr);
-    int frames = 0;
-    while (!(ship->GetFlightStatus() & 1) && frames < 200) {
-        world->Step(0.1);
-        ++frames;
-    }
+    const int frames = FramesToLand(ship);
     EXPECT_EQ(ship->GetFlightStatus() & 1, 1) << "landed";
     EXPECT_NEAR(frames * 0.1, std::sqrt(2 * 100.0 / 9.82), 0.3) << "after a free fall of 100 m";
     world->Step(0.1);
     EXPECT_NEAR(ship->GetAltitude(), 0.0, 1e-3) << "at rest on the ground";
     EXPECT_NEAR(ship->GetGroundspeed(), 0.0, 1e-6);
+}
+
+TEST_F(PhysicsFlight, FallingVesselTouchesDownWhenItsLowestPointReachesTheGround) {
+    // Nose up (vessel z along the local vertical), its touchdown points 50 m below its origin, set as
+    // such or moved there by a shift of the centre of gravity (which moves the origin 45 m up in flight);
+    // the points fall 100 m.
+    struct Row {
+        const char *name;
+        double pointsZ;  // m, as set
+        double shiftZ;   // m, ShiftCG along z afterwards (moves the points by -shift)
+    };
+    for (const Row &row : {Row{"set", -50.0, 0.0}, Row{"shifted", -5.0, 45.0}}) {
+        SCOPED_TRACE(row.name);
+        VECTOR3 rpos = _V(0, 0, kRadius + 150.0 - row.shiftZ);
+        VESSEL *ship = Add(row.name, FreeStatus(rpos, SurfaceVel(rpos)));
+        ASSERT_NE(ship, nullptr);
+        ship->SetTouchdownPoints(_V(0, -5, row.pointsZ), _V(-5, 3, row.pointsZ), _V(5, 3, row.pointsZ));
+        if (row.shiftZ != 0.0) ship->ShiftCG(_V(0, 0, row.shiftZ));
+        const int frames = FramesToLand(ship);
+        EXPECT_EQ(ship->GetFlightStatus() & 1, 1) << "landed";
+        EXPECT_NEAR(frames * 0.1, std::sqrt(2 * 100.0 / 9.82), 0.3) << "after a free fall of 100 m";
+        world->DeleteVessel(ship->GetHandle());
+        world->Step(0.1);
+    }
 }
 
 TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeightLessTheCentrifugalTerm) {

@@ -25,7 +25,7 @@ double GroupTorque(const Group *g, int axis, double pressure) {
     double torque = 0.0;
     if (!g) return torque;
     for (const Thruster *t : g->members)
-        if (t->tank && t->tank->rec.mass > 0.0) torque += FullThrust(*t, pressure).torque.data[axis];
+        if (t->tank && *t->tank->mass > 0.0) torque += FullThrust(*t, pressure).torque.data[axis];
     return torque;
 }
 

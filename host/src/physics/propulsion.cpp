@@ -27,7 +27,7 @@ ThrustLoads ThrusterLoads(const Vessel &v, double pressure) {
     ThrustLoads loads;
     for (const auto &t : v.thrusters) {
         const ThrusterRecord &r = t->rec;
-        if (!(r.level > 0.0) || !t->tank || t->tank->rec.mass <= 0.0) continue;
+        if (!(r.level > 0.0) || !t->tank || *t->tank->mass <= 0.0) continue;
         AddThrust(loads, r, Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
     }
     return loads;
@@ -43,7 +43,7 @@ ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt) {
     bool shortOfPropellant = false;
     for (Thruster *t : lit) {
         Tank *tank = t->tank;
-        if (!tank || tank->rec.mass <= 0.0) continue;
+        if (!tank || *tank->mass <= 0.0) continue;
         const ThrusterRecord &r = t->rec;
         const double flow = Flow(r);
         if (!tank->drawn) {
@@ -51,24 +51,24 @@ ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt) {
             tank->drawn = true;
         }
         tank->demand += flow * dt;
-        shortOfPropellant |= tank->demand > tank->rec.mass;
+        shortOfPropellant |= tank->demand > *tank->mass;
         AddThrust(loads, r, flow * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
     }
     if (shortOfPropellant) {
         loads = ThrustLoads{};
         for (const Thruster *t : lit) {
             const Tank *tank = t->tank;
-            if (!tank || tank->rec.mass <= 0.0) continue;
+            if (!tank || *tank->mass <= 0.0) continue;
             const ThrusterRecord &r = t->rec;
-            double share = tank->demand > tank->rec.mass ? tank->rec.mass / tank->demand : 1.0;
+            double share = tank->demand > *tank->mass ? *tank->mass / tank->demand : 1.0;
             AddThrust(loads, r, share * Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
         }
     }
     for (Thruster *t : lit) {
         Tank *tank = t->tank;
         if (!tank || !tank->drawn) continue;
-        TankRecord &rec = tank->rec;
-        rec.mass = rec.mass > tank->demand ? rec.mass - tank->demand : 0.0;
+        double &mass = *tank->mass;
+        mass = mass > tank->demand ? mass - tank->demand : 0.0;
         tank->drawn = false;
     }
     return loads;

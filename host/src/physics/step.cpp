@@ -36,10 +36,10 @@ bool InputsFinite(Vessel &v, double &mass) {
     if (!KinematicsFinite(v.state)) return false;
     double zero = v.hull.emptyMass * 0.0 + (ZeroIfFinite(v.hull.pmi) + ZeroIfFinite(v.hull.rotDrag));
     double m = v.hull.emptyMass;
-    for (const auto &t : v.tanks) {
-        m += t->rec.mass;
-        zero += t->rec.mass * 0.0;
-    }
+    v.tankMasses.ForEach([&](double tankMass) {
+        m += tankMass;
+        zero += tankMass * 0.0;
+    });
     mass = m;
     if (!(zero == 0.0)) return false;
     if (v.thrustersSuspect) {
