@@ -37,31 +37,40 @@ inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 template <class Owner>
 class ValueColumn {
 public:
+    ValueColumn() = default;
+    ValueColumn(const ValueColumn &) = delete;
+    ValueColumn &operator=(const ValueColumn &) = delete;
+
     // A place for a new record's value, at the end of the creation order.
     double *Add(Owner *owner, double value) {
-        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Block>());
-        Block &b = *blocks_.back();
-        const size_t i = size_++ % kBlock;
-        b.value[i] = value;
-        b.owner[i] = owner;
-        return &b.value[i];
+        double *values = first_.value;
+        Owner **owners = first_.owner;
+        size_t i = size_;
+        if (i >= kFirst) {
+            i = (size_ - kFirst) % kBlock;
+            if (i == 0) more_.push_back(std::make_unique<Block>());
+            values = more_.back()->value;
+            owners = more_.back()->owner;
+        }
+        ++size_;
+        values[i] = value;
+        owners[i] = owner;
+        return &values[i];
     }
     // A removed record's place stays, without a record, at `left`: a value that changes nothing a pass
     // over the column works out (a mass of -0 leaves any sum as it is).
     void Remove(const double *value, double left) {
-        for (const auto &b : blocks_)
-            if (value >= b->value && value < b->value + kBlock) {
-                const auto i = static_cast<size_t>(value - b->value);
-                b->value[i] = left;
-                b->owner[i] = nullptr;
-                return;
-            }
+        if (!Clear(first_, kFirst, value, left))
+            for (const auto &b : more_)
+                if (Clear(*b, kBlock, value, left)) return;
     }
     // f(value) for every place, in creation order.
     template <class F>
     void ForEach(F &&f) const {
-        size_t left = size_;
-        for (const auto &b : blocks_) {
+        const size_t inFirst = size_ < kFirst ? size_ : kFirst;
+        for (size_t i = 0; i < inFirst; ++i) f(first_.value[i]);
+        size_t left = size_ - inFirst;
+        for (const auto &b : more_) {
             const size_t n = left < kBlock ? left : kBlock;
             for (size_t i = 0; i < n; ++i) f(b->value[i]);
             left -= n;
@@ -69,12 +78,26 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 64;
+    // The first few values lie in the vessel's own record, the rest in blocks of their own.
+    static constexpr size_t kFirst = 8, kBlock = 64;
     struct Block {
         double value[kBlock];
         Owner *owner[kBlock];
     };
-    std::vector<std::unique_ptr<Block>> blocks_;
+    struct FirstBlock {
+        double value[kFirst];
+        Owner *owner[kFirst];
+    };
+    template <class B>
+    static bool Clear(B &b, size_t n, const double *value, double left) {
+        if (value < b.value || value >= b.value + n) return false;
+        const auto i = static_cast<size_t>(value - b.value);
+        b.value[i] = left;
+        b.owner[i] = nullptr;
+        return true;
+    }
+    FirstBlock first_{};
+    std::vector<std::unique_ptr<Block>> more_;
     size_t size_ = 0;
 };
 
@@ -143,29 +166,27 @@ struct Animation {
 // the state; rpos, rvel, R and vrot follow from it and the body's rotation.
 struct VesselState {
     FlightStatus status = FlightStatus::Free;
+    // A non-finite state or input stopped the physics step for this vessel; logged once.
+    bool physicsFault = false;
     VECTOR3 rpos{};                                   // m, relative to the body centre, global axes
     VECTOR3 rvel{};                                   // m/s, relative to the body centre, global axes
     MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);        // vessel frame -> global frame
     VECTOR3 vrot{};                                   // rad/s, vessel frame
     double longitude = 0, latitude = 0, heading = 0;  // rad, landed place
+    // Forces of the last physics step, vessel frame, N (filled by the physics step).
+    VECTOR3 lift{}, drag{};
     // The place in degrees as a scenario gave it, so a saved scenario reads back the same digits.
     double longitudeDeg = 0, latitudeDeg = 0, headingDeg = 0;
     // Orientation angles as last given and the matrix they produced: saved as given while unchanged.
     VECTOR3 arot{};     // rad
     VECTOR3 arotDeg{};  // the same in degrees, as a scenario gave them
     MATRIX3 arotR = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    // Forces of the last physics step, vessel frame, N (filled by the physics step).
-    VECTOR3 lift{}, drag{};
-    // A non-finite state or input stopped the physics step for this vessel; logged once.
-    bool physicsFault = false;
 };
 
 struct Vessel {
     uint64_t id = 0;  // handle value: unique in the process, never reused
-    std::string name;
-    uint64_t nameKey = 0;  // the name's key in the world's name index
-    std::string className;
-    std::string module;  // empty for a plain vessel
+    // What the frame reads of every vessel comes first, together, so that a frame of many vessels
+    // touches few cache lines of each; the rest is read at set-up, by the modules' queries or rarely.
     ModuleLib *lib = nullptr;
     VESSEL *iface = nullptr;  // the object ovcInit returned (or the host's own for a plain vessel)
     VESSEL2 *v2 = nullptr;
@@ -173,34 +194,10 @@ struct Vessel {
     bool joined = false;   // takes part in frames (set at the end of the frame it was created in)
     bool dying = false;    // deletion requested
     bool inSetup = false;  // between ovcInit and the end of creation
-
-    HullRecord hull;
-    // The distance of the farthest touchdown point from the origin, m (kept by NoteTouchdownPoints): a
-    // vessel farther than that above the ground need not look at its points.
-    double touchdownReach = 0;
-    CameraRecord camera;
-    std::vector<MeshRecord> meshes;
-    RecordStore<Tank> tanks;
-    ValueColumn<Tank> tankMasses;  // kg
-    Tank *defaultTank = nullptr;
-    RecordStore<Thruster> thrusters;
-    std::vector<std::unique_ptr<Group>> groups;
-    // Groups taken out of use, kept with their memory: regrouping in flight (stage changes, attitude
-    // sets) takes one of these instead of asking for memory.
-    std::vector<std::unique_ptr<Group>> spareGroups;
-    std::vector<std::unique_ptr<Exhaust>> exhausts;
-    std::vector<std::unique_ptr<Stream>> streams;
-    std::vector<Airfoil> airfoils;
-    std::vector<std::unique_ptr<Attachment>> attachments;  // both directions, creation order
-    std::vector<std::unique_ptr<Animation>> animations;
-    std::vector<std::unique_ptr<LightEmitter>> lights;
-    std::vector<HudText> hud;
+    // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
+    Attachment *parentPoint() const { return parentLink; }
+    Attachment *parentLink = nullptr;
     unsigned navmodes = 0;  // bit n: navigation mode n active
-
-    VesselState state;
-    VesselState lastFinite;  // the state as it last was finite (at creation or a physics step)
-    int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
-
     // Set when a value in a thruster's record may have become non-finite (see NoteThrusterValue): only
     // then does the physics step look at every thruster's values again.
     bool thrustersSuspect = true;
@@ -212,6 +209,37 @@ struct Vessel {
     // The air at the altitude last asked about (AtmosphereAt): a module asks many times between steps.
     mutable double airAltitude = std::numeric_limits<double>::quiet_NaN();
     mutable AtmosphereState air{};
+    ValueColumn<Tank> tankMasses;  // kg
+    std::vector<Airfoil> airfoils;
+    // The distance of the farthest touchdown point from the origin, m (kept by NoteTouchdownPoints): a
+    // vessel farther than that above the ground need not look at its points.
+    double touchdownReach = 0;
+    HullRecord hull;
+    VesselState state;
+    VesselState lastFinite;  // the state as it last was finite (at creation or a physics step)
+    std::string name;
+    uint64_t nameKey = 0;  // the name's key in the world's name index
+    std::string className;
+    std::string module;  // empty for a plain vessel
+
+    CameraRecord camera;
+    std::vector<MeshRecord> meshes;
+    RecordStore<Tank> tanks;
+    Tank *defaultTank = nullptr;
+    RecordStore<Thruster> thrusters;
+    std::vector<std::unique_ptr<Group>> groups;
+    // Groups taken out of use, kept with their memory: regrouping in flight (stage changes, attitude
+    // sets) takes one of these instead of asking for memory.
+    std::vector<std::unique_ptr<Group>> spareGroups;
+    std::vector<std::unique_ptr<Exhaust>> exhausts;
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<std::unique_ptr<Attachment>> attachments;  // both directions, creation order
+    std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<std::unique_ptr<LightEmitter>> lights;
+    std::vector<HudText> hud;
+
+    int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
+
     // The attitude a landed vessel takes in its horizon frame (PlaceLanded), with what it follows from:
     // the heading and the first three touchdown points.
     struct LandedPose {
@@ -233,9 +261,6 @@ struct Vessel {
     };
     mutable HorizonAxes horizonAxes;
 
-    // Own point by which this vessel hangs on a parent, or null (kept by Attach and Detach).
-    Attachment *parentPoint() const { return parentLink; }
-    Attachment *parentLink = nullptr;
     int childCount = 0;  // vessels attached at this vessel's parent points
     // Empty mass plus propellant, kg. Inline: the step asks twice per sub-step.
     double Mass() const {
