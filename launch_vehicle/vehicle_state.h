@@ -38,41 +38,43 @@ enum YoyoState : int { YOYO_STOWED = 0, MOTOR_BURNING = 1, YOYO_DEPLOYING = 2, Y
 // the class items. Thruster groups are made again at stage changes and attitude-set switches. Fields
 // marked three-stage are used only with a third stage.
 struct VehicleSetUp {
+    char adaptorMeshName[256]{};               // text of the class item "Adaptor"
     ATTACHMENTHANDLE payloadAttachments[3]{};  // child points "PLD"
     ATTACHMENTHANDLE padAttachment = nullptr;  // parent point "LP"
-    double fairingMass = 0.0;     // kg, fairing mass counted while the fairing is on (set-up: 880 or 980)
-    char adaptorMeshName[256]{};  // text of the class item "Adaptor"
-    THRUSTER_HANDLE boosterThrusters[kMaxBoosterGroups]{};  // element 0 group 3, 1 group 2, 2 group 1
-    THRUSTER_HANDLE spinRockets[8]{};            // zero-thrust spin-up rockets, flame only (three-stage)
-    THRUSTER_HANDLE stageEngines[kMaxStages]{};  // core engine, second-stage engine, third-stage motor
+    double fairingMass = 0.0;  // kg, fairing mass counted while the fairing is on (set-up: 880 or 980)
+    THRUSTER_HANDLE spinRockets[8]{};  // zero-thrust spin-up rockets, flame only (three-stage)
     THRUSTER_HANDLE firstStageAttitudeThrusters[12]{};  // 10000 N attitude thrusters on the core tank
     // 2000 N engine-mounted thrusters on the second-stage tank
     THRUSTER_HANDLE engineAttitudeThrusters[kEngineAttitudeThrusterCount]{};
-    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount]{};    // 200 N RCS thrusters on the RCS tank
-    THRUSTER_HANDLE groupScratch[9]{};                    // member list handed to each new thruster group
-    THGROUP_HANDLE mainGroup = nullptr;                   // main group (type 0)
-    PROPELLANT_HANDLE coreTank = nullptr;                 // core (first-stage) tank
-    PROPELLANT_HANDLE secondStageTank = nullptr;          // second-stage tank
-    PROPELLANT_HANDLE thirdStageTank = nullptr;           // third-stage tank (three-stage)
-    PROPELLANT_HANDLE rcsTank = nullptr;                  // RCS tank
-    PROPELLANT_HANDLE boosterTanks[kMaxBoosterGroups]{};  // same element order as boosterThrusters
-    THGROUP_HANDLE pitchUpGroup = nullptr;                // type 3
-    THGROUP_HANDLE pitchDownGroup = nullptr;              // type 4
-    THGROUP_HANDLE bankRightGroup = nullptr;              // type 8
-    THGROUP_HANDLE bankLeftGroup = nullptr;               // type 7
-    THGROUP_HANDLE yawRightGroup = nullptr;               // type 6
-    THGROUP_HANDLE yawLeftGroup = nullptr;                // type 5
-    VECTOR3 spinRocketRefs[8]{};                          // m, spin-rocket positions as created (three-stage)
+    THRUSTER_HANDLE rcsThrusters[kRcsThrusterCount]{};  // 200 N RCS thrusters on the RCS tank
+    THRUSTER_HANDLE groupScratch[9]{};                  // member list handed to each new thruster group
+    THGROUP_HANDLE mainGroup = nullptr;                 // main group (type 0)
+    PROPELLANT_HANDLE coreTank = nullptr;               // core (first-stage) tank
+    PROPELLANT_HANDLE secondStageTank = nullptr;        // second-stage tank
+    PROPELLANT_HANDLE thirdStageTank = nullptr;         // third-stage tank (three-stage)
+    PROPELLANT_HANDLE rcsTank = nullptr;                // RCS tank
+    THGROUP_HANDLE pitchUpGroup = nullptr;              // type 3
+    THGROUP_HANDLE pitchDownGroup = nullptr;            // type 4
+    THGROUP_HANDLE bankRightGroup = nullptr;            // type 8
+    THGROUP_HANDLE bankLeftGroup = nullptr;             // type 7
+    THGROUP_HANDLE yawRightGroup = nullptr;             // type 6
+    THGROUP_HANDLE yawLeftGroup = nullptr;              // type 5
+    VECTOR3 spinRocketRefs[8]{};                        // m, spin-rocket positions as created (three-stage)
     VECTOR3 spinRocketDirs[8]{};            // spin-rocket thrust directions as created (three-stage)
     MGROUP_TRANSFORM *yoyoComponents[3]{};  // owned: two yo-yo translations, one scale (three-stage)
     // owned: second stage, third stage, stowed yo-yos, adaptor (three-stage)
     MGROUP_ROTATE *spinComponents[4]{};
-    UINT spinAnim = 0;                    // spin-table animation (three-stage)
-    UINT yoyoAnim = 0;                    // yo-yo deployment animation (three-stage)
-    MESHHANDLE adaptorMesh = nullptr;     // the loaded Adaptor mesh, when the item is present
+    UINT spinAnim = 0;                 // spin-table animation (three-stage)
+    UINT yoyoAnim = 0;                 // yo-yo deployment animation (three-stage)
+    MESHHANDLE adaptorMesh = nullptr;  // the loaded Adaptor mesh, when the item is present
+    bool largeFairing = false;         // class item "LargeFairing"
+    bool adaptorLoaded = false;        // an Adaptor mesh was loaded and joins the spin animation
+    // What every frame reads, last (next to the flight state and the working values that follow it in
+    // the vehicle, so that a frame touches few cache lines of the vehicle).
+    THRUSTER_HANDLE boosterThrusters[kMaxBoosterGroups]{};  // element 0 group 3, 1 group 2, 2 group 1
+    THRUSTER_HANDLE stageEngines[kMaxStages]{};  // core engine, second-stage engine, third-stage motor
+    PROPELLANT_HANDLE boosterTanks[kMaxBoosterGroups]{};  // same element order as boosterThrusters
     LightEmitter *engineLight = nullptr;  // engine light of the burning stage (the host owns it)
-    bool largeFairing = false;            // class item "LargeFairing"
-    bool adaptorLoaded = false;           // an Adaptor mesh was loaded and joins the spin animation
 };
 
 // The flight state that the scenario lines keep ("FAIR", "SRBS", "ANMS", "SOST", "SOPR"). The
@@ -100,14 +102,11 @@ struct FlightState {
 
 // Working values: rebuilt by the frame steps, keys, input boxes and guidance, not saved.
 struct WorkingValues {
-    int soundId = -1;  // sound identifier of the vessel, -1 without the sound plug-in
-    char payloadNames[3][256] = {"NULL", "NULL", "NULL"};  // attached payloads, "NULL" for an empty slot
-    int payloadCount = 0;                                  // number of attached payloads, 0..3
-    double payloadMasses[3]{};                             // kg, masses of the attached payloads
-    bool emptyMassValid = false;                           // false: the next pre-step runs UpdateEmptyMass
-    ELEMENTS orbitElements{};                              // scratch of the upper-stage guidance
-    ORBITPARAM orbitParams{};                              // scratch of the upper-stage guidance
-    double lastSimdt = 0.0;                        // s, length of the current step, for the autopilots
+    int soundId = -1;             // sound identifier of the vessel, -1 without the sound plug-in
+    int payloadCount = 0;         // number of attached payloads, 0..3
+    double payloadMasses[3]{};    // kg, masses of the attached payloads
+    bool emptyMassValid = false;  // false: the next pre-step runs UpdateEmptyMass
+    double lastSimdt = 0.0;       // s, length of the current step, for the autopilots
     double maxAttitudeRate = 0.08726646259971647;  // rad/s, rate limit of the attitude laws
     double highQLevel = 0.0;                       // 0..1, level of the high-dynamic-pressure particle stream
     AttitudeSet attitudeSet =
@@ -120,4 +119,8 @@ struct WorkingValues {
     VECTOR3 steerTargetHorizon{{0, 1, 0}};      // horizon frame, desired thrust direction
     VECTOR3 steerTargetLocal{{0, 1, 0}};  // vessel frame, desired thrust direction of the pitch and yaw law
     double mainEngineLevel = 0.0;         // 0..1, current stage's main engine, read at each pre-step
+    // Read at attachments and by the upper-stage guidance only, last.
+    ELEMENTS orbitElements{};                              // scratch of the upper-stage guidance
+    ORBITPARAM orbitParams{};                              // scratch of the upper-stage guidance
+    char payloadNames[3][256] = {"NULL", "NULL", "NULL"};  // attached payloads, "NULL" for an empty slot
 };
