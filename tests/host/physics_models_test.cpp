@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "host_test_support.h"
 #include "physics/atmosphere.h"
 #include "physics/orbit.h"
 #include "physics/propulsion.h"
 #include "physics/rigid_body.h"
+#include "physics/step.h"
 
 namespace {
 
@@ -205,6 +207,50 @@ TEST(PhysicsSubSteps, AtMostATenthOfASecondAndHalfARadianEachUpTo100RadPerSecond
         EXPECT_EQ(vhost::SubStepCount(r.dt, r.rate), r.want)
             << "dt " << r.dt << " s, rate " << r.rate << " rad/s";
     }
+}
+
+TEST(PhysicsSubSteps, CountForARateVectorAgreesWithTheCountForItsLength) {
+    // Frames around 0.1 s and turns around 0.5 rad, where the one-step shortcut ends, and far beyond.
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double lengths[] = {0.001, 0.05, 0.0999999, 0.1, 0.1000001, 0.2, 0.3, 1.0, 1000.0};
+    const double turns[] = {0.0, 0.1, 0.45, 0.48, 0.49, 0.4999999, 0.5, 0.5000001, 0.52, 0.6, 1.0, 20.0};
+    for (double dt : lengths)
+        for (double turn : turns)
+            for (int i = 0; i < 20; ++i) {
+                VECTOR3 w = _V(unit(rng), unit(rng), unit(rng));
+                w = length(w) > 0.0 ? w * (turn / dt / length(w)) : w;
+                EXPECT_EQ(vhost::SubStepCountAt(dt, w), vhost::SubStepCount(dt, length(w)))
+                    << "dt " << dt << " s, turn " << turn << " rad";
+            }
+}
+
+TEST(PhysicsFiniteness, KinematicsFiniteFindsEachValueThatIsNotFiniteAndOnlyThose) {
+    vhost::VesselState s;
+    s.rpos = _V(6.4e6, -1.5e5, 3.0e4);
+    s.rvel = _V(-120.0, 7.6e3, 0.25);
+    s.R = _M(0.6, 0, 0.8, 0, 1, 0, -0.8, 0, 0.6);
+    s.vrot = _V(0.01, -0.002, 5.3);
+    EXPECT_TRUE(vhost::KinematicsFinite(s));
+    double *values[18] = {&s.rpos.x, &s.rpos.y, &s.rpos.z, &s.rvel.x, &s.rvel.y, &s.rvel.z,
+                          &s.vrot.x, &s.vrot.y, &s.vrot.z};
+    for (int i = 0; i < 9; ++i) values[9 + i] = &s.R.data[i];
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 18; ++i)
+        for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+            vhost::VesselState t = s;
+            *(values[i] - &s.rpos.x + &t.rpos.x) = bad;
+            EXPECT_FALSE(vhost::KinematicsFinite(t)) << "value " << i << " = " << bad;
+        }
+    // Finite values whose sum overflows, or cancels an overflow, are finite all the same.
+    vhost::VesselState big = s;
+    big.rpos = _V(1.7e308, 1.7e308, 1.7e308);
+    EXPECT_TRUE(vhost::KinematicsFinite(big));
+    big.rvel = _V(-1.7e308, -1.7e308, -1.7e308);
+    big.vrot = _V(1.7e308, 0, 0);
+    EXPECT_TRUE(vhost::KinematicsFinite(big));
+    big.R.data[8] = -inf;
+    EXPECT_FALSE(vhost::KinematicsFinite(big));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 namespace vhost {
 namespace {
 
-constexpr double kMaxSubStep = 0.1;      // s
-constexpr double kMaxSubStepTurn = 0.5;  // rad
 constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
 // Turn rates are followed up to this one, about 16 turns a second; the fastest vessels of real
 // flights, spent boosters tumbling down through the air, turn at some 5 rad/s. A body turning faster

@@ -1,6 +1,8 @@
 // Integration of a free rigid body over one fixed step, and the steps a frame is cut into.
 #pragma once
 
+#include <cmath>
+
 #include "Orbitersdk.h"
 
 namespace vhost {
@@ -9,6 +11,17 @@ namespace vhost {
 // sub-steps of at most 0.1 s that turn it by at most 0.5 rad, so the result does not depend on the
 // time acceleration, rates above 100 rad/s counted as 100 rad/s, and at most 100000 sub-steps.
 int SubStepCount(double dt, double rate);
+constexpr double kMaxSubStep = 0.1;      // s
+constexpr double kMaxSubStepTurn = 0.5;  // rad
+
+// SubStepCount(dt, length(w)) for a body turning at w (rad/s, any frame). A frame of at most 0.1 s that
+// turns the body by less than 0.49 rad, the common case, is found to be one step without the root
+// and the divisions. Inline: the step asks once per vessel and frame.
+inline int SubStepCountAt(double dt, const VECTOR3 &w) {
+    const double rate2 = dotp(w, w);
+    if (dt <= kMaxSubStep && rate2 * (dt * dt) <= 0.96 * kMaxSubStepTurn * kMaxSubStepTurn) return 1;
+    return SubStepCount(dt, std::sqrt(rate2));
+}
 
 // Position (m) and velocity (m/s) relative to the body's centre, global axes, advanced by dt (s) with
 // classic Runge-Kutta over point-mass gravity (mu, m^3/s^2); `accel` (m/s^2, global axes) is every
