@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -562,6 +563,27 @@ TEST_F(PhysicsFlight, FallingVesselTouchesDownWhenItsLowestPointReachesTheGround
         EXPECT_NEAR(frames * 0.1, std::sqrt(2 * 100.0 / 9.82), 0.3) << "after a free fall of 100 m";
         world->DeleteVessel(ship->GetHandle());
         world->Step(0.1);
+    }
+}
+
+TEST_F(PhysicsFlight, DescendingVesselLandsInTheFrameItsLowestPointReachesTheMeanRadius) {
+    // 10 m/s down at 0.1 s frames: a metre per frame, a little more with gravity. With touchdown points
+    // 2 m below its centre the vessel lands 2 m higher.
+    struct Row {
+        double height;  // m, of the centre over the mean radius
+        bool points;
+        int frames;     // to landing
+    };
+    const Row rows[] = {{0.5, false, 1}, {1.5, false, 2}, {2.5, false, 3}, {2.5, true, 1}, {4.5, true, 3}};
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.height);
+        const VECTOR3 rpos = _V(0, 0, kRadius + r.height);
+        const std::string name = "ship" + std::to_string(n++);
+        VESSEL *ship = Add(name.c_str(), FreeStatus(rpos, SurfaceVel(rpos) + _V(0, 0, -10.0)));
+        ASSERT_NE(ship, nullptr);
+        if (r.points) ship->SetTouchdownPoints(_V(1, 0, -2), _V(-1, 1, -2), _V(-1, -1, -2));
+        EXPECT_EQ(FramesToLand(ship), r.frames);
     }
 }
 

@@ -20,10 +20,11 @@ void SetDown(Vessel &v, double mjd) {
 
 bool TouchesDown(const Vessel &v) {
     const VesselState &s = v.state;
-    double lowest = length(s.rpos);  // m from the body's centre
     // Every point lies farther out than the ground, with a margin far above the rounding of the sums
-    // below: no need to read them.
-    if (lowest - v.touchdownReach > kBodyRadius + 1.0) return false;
+    // below: no need to read them, nor to take a root.
+    const double clear = kBodyRadius + 1.0 + v.touchdownReach;  // m from the body's centre
+    if (dotp(s.rpos, s.rpos) > clear * clear) return false;
+    double lowest = length(s.rpos);  // m from the body's centre
     for (const TOUCHDOWNVTX &p : v.hull.touchdown) {
         double r = length(s.rpos + mul(s.R, p.pos));
         if (r < lowest) lowest = r;

@@ -33,15 +33,15 @@ bool ThrustersFinite(const Vessel &v) {
 // after a value that is not finite was written into one (NoteThrusterValue): a vessel's modules set
 // levels every frame, to finite values nearly always.
 bool InputsFinite(Vessel &v, double &mass) {
-    if (!KinematicsFinite(v.state)) return false;
-    double zero = v.hull.emptyMass * 0.0 + (ZeroIfFinite(v.hull.pmi) + ZeroIfFinite(v.hull.rotDrag));
-    double m = v.hull.emptyMass;
-    v.tankMasses.ForEach([&](double tankMass) {
-        m += tankMass;
-        zero += tankMass * 0.0;
-    });
-    mass = m;
-    if (!(zero == 0.0)) return false;
+    mass = v.Mass();
+    // One sum of them all first (StateSum); each value on its own only when that is not finite.
+    const VECTOR3 hull = v.hull.pmi + v.hull.rotDrag;
+    if (!IsFiniteSum((mass + StateSum(v.state)) + ((hull.x + hull.y) + hull.z))) {
+        if (!KinematicsFinite(v.state)) return false;
+        double zero = v.hull.emptyMass * 0.0 + (ZeroIfFinite(v.hull.pmi) + ZeroIfFinite(v.hull.rotDrag));
+        v.tankMasses.ForEach([&zero](double tankMass) { zero += tankMass * 0.0; });
+        if (!(zero == 0.0)) return false;
+    }
     if (v.thrustersSuspect) {
         if (!ThrustersFinite(v)) return false;
         v.thrustersSuspect = false;
@@ -81,6 +81,17 @@ double StepMass(double m0, double m1) {
     return (m0 - m1) / std::log(m0 / m1);
 }
 
+// The loads of the vessel's airfoils in the air `air`.
+AeroLoads AirfoilLoads(const Vessel &v, const AtmosphereState &air) {
+    AeroLoads aero;
+    VECTOR3 airspeed = tmul(v.state.R, AirVelocity(v));  // vessel frame, m/s
+    for (const Airfoil &a : v.airfoils) {
+        AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
+        AddAirfoilLoads(foil, airspeed, air, aero);
+    }
+    return aero;
+}
+
 // One sub-step of dt (s) ending at the date mjdEnd; false when the vessel had to be held.
 bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     double m0;  // kg, at the step's start
@@ -93,17 +104,14 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     AtmosphereState air = AtmosphereAt(v);
     if (v.navmodes & (1u << NAVMODE_KILLROT)) KillRotation(v, air.pressure, dt);
 
+    // Without airfoils the loads stay zero, held in registers rather than in memory.
     AeroLoads aero;
     if (!v.airfoils.empty()) {
-        VECTOR3 airspeed = tmul(s.R, AirVelocity(v));  // vessel frame, m/s
-        for (const Airfoil &a : v.airfoils) {
-            AirfoilGeometry foil{a.rec.orientation, a.rec.ref, a.coeff, a.rec.chord, a.rec.area};
-            AddAirfoilLoads(foil, airspeed, air, aero);
+        aero = AirfoilLoads(v, air);
+        if (!((ZeroIfFinite(aero.lift) + ZeroIfFinite(aero.drag)) + ZeroIfFinite(aero.torque) == 0.0)) {
+            Hold(w, v);
+            return false;
         }
-    }
-    if (!((ZeroIfFinite(aero.lift) + ZeroIfFinite(aero.drag)) + ZeroIfFinite(aero.torque) == 0.0)) {
-        Hold(w, v);
-        return false;
     }
     s.lift = aero.lift;
     s.drag = aero.drag;
@@ -134,7 +142,7 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
 }
 
 void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
-    const int n = SubStepCount(dt, length(v.state.vrot));
+    const int n = SubStepCountAt(dt, v.state.vrot);
     const double h = dt / n;
     for (int i = 1; i <= n; ++i)
         if (!StepVessel(w, v, h, mjd0 + (i == n ? dt : i * h) / 86400.0)) return;

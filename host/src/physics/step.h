@@ -34,10 +34,22 @@ inline double ZeroIfFinite(const MATRIX3 &m) {
            ((x[4] * 0.0 + x[5] * 0.0) + (x[6] * 0.0 + x[7] * 0.0)) + x[8] * 0.0;
 }
 
+// The sum of the position, velocity, orientation and angular velocity. A value that is infinite or NaN
+// leaves it infinite or NaN, so a finite sum shows every value finite in fewer operations than a check
+// of each; finite values can overflow it too, though, so a sum that is not finite proves nothing.
+inline double StateSum(const VesselState &s) {
+    const VECTOR3 a = (s.rpos + s.rvel) + s.vrot;
+    const double *r = s.R.data;
+    return (((a.x + a.y) + (a.z + r[0])) + ((r[1] + r[2]) + (r[3] + r[4]))) + ((r[5] + r[6]) + (r[7] + r[8]));
+}
+// x - x is 0 exactly for finite x, NaN otherwise.
+inline bool IsFiniteSum(double sum) { return sum - sum == 0.0; }
+
 // Position, velocity, orientation and angular velocity all finite. Inline: the step asks twice per
 // sub-step.
 inline bool KinematicsFinite(const VesselState &s) {
-    return (ZeroIfFinite(s.rpos) + ZeroIfFinite(s.rvel)) + (ZeroIfFinite(s.vrot) + ZeroIfFinite(s.R)) == 0.0;
+    return IsFiniteSum(StateSum(s)) ||
+           (ZeroIfFinite(s.rpos) + ZeroIfFinite(s.rvel)) + (ZeroIfFinite(s.vrot) + ZeroIfFinite(s.R)) == 0.0;
 }
 // The vessel's state with its last finite position, velocity, orientation and place in place of
 // non-finite ones: what a held vessel keeps and what a save writes.
