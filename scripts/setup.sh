@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
-command -v make >/dev/null 2>&1 || need+=(make)
+command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
+command -v ld.lld >/dev/null 2>&1 || need+=(lld)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -35,13 +36,26 @@ need_clang() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev >/dev/null
 }
 
+# Configures a preset (further arguments go to cmake). A build folder that another generator made
+# (the presets used make before ninja) is made anew: cmake refuses to switch generators in place.
+configure_preset() {
+    local preset="$1"
+    shift
+    local cache="$ROOT/build/$preset/CMakeCache.txt"
+    if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+        echo "build/$preset was made by another generator: building it anew" >&2
+        rm -rf "${ROOT:?}/build/$preset"
+    fi
+    # Presets are read from the current directory: the scripts work from anywhere.
+    (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null)
+}
+
 # VIREO_WERROR=ON in the environment makes compiler warnings errors (CI sets it).
 build_preset() {
     local preset="$1"
     if [ "$preset" = asan ]; then
         need_clang
     fi
-    # Presets are read from the current directory: the scripts work from anywhere.
-    (cd "$ROOT" && cmake --preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}" >/dev/null &&
-        cmake --build --preset "$preset" -j "$(nproc)")
+    configure_preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}"
+    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)")
 }
