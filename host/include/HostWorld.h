@@ -41,6 +41,9 @@ public:
     bool LoadScenario(const std::string &path, std::string &error);
     bool SaveScenario(const std::string &path, std::string &error);
     std::string ScenarioText();  // what SaveScenario would write
+    // One vessel's part of that text ("NAME:CLASS" to "END"), "" when there is no such vessel: cheap
+    // enough to look at the vessel's saved state after every frame.
+    std::string VesselScenarioText(const std::string &name);
     std::string ResolveScenario(const std::string &path) const;
 
     // oapiCreateVessel; null (and an "error" event) when it fails.

@@ -46,6 +46,11 @@ bool HostWorld::SaveScenario(const std::string &path, std::string &error) {
 
 std::string HostWorld::ScenarioText() { return vhost::ScenarioText(*world_); }
 
+std::string HostWorld::VesselScenarioText(const std::string &name) {
+    Vessel *v = world_->FindByName(name);
+    return v && !v->dying ? vhost::VesselScenarioText(*world_, *v) : std::string();
+}
+
 OBJHANDLE HostWorld::CreateVessel(const std::string &name, const std::string &className,
                                   const VESSELSTATUS &status) {
     return oapiCreateVessel(name.c_str(), className.c_str(), status);

@@ -428,16 +428,19 @@ std::string ScenarioText(World &w) {
     text += "BEGIN_SHIPS\n";
     for (size_t i = 0; i < w.vessels.size(); ++i) {
         Vessel &v = *w.vessels[i];
-        if (v.dying) continue;
-        ScenarioOut out;
-        {
-            CallbackScope scope(w);
-            v.v2->clbkSaveState(&out);
-        }
-        text += v.name + ":" + v.className + "\n" + out.text + "END\n";
+        if (!v.dying) text += VesselScenarioText(w, v);
     }
     text += "END_SHIPS\n";
     return text;
+}
+
+std::string VesselScenarioText(World &w, Vessel &v) {
+    ScenarioOut out;
+    {
+        CallbackScope scope(w);
+        v.v2->clbkSaveState(&out);
+    }
+    return v.name + ":" + v.className + "\n" + out.text + "END\n";
 }
 
 bool SaveScenario(World &w, const std::string &path, std::string &error) {

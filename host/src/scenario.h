@@ -76,6 +76,7 @@ void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 // module, a malformed structure, or an ATTACHED line that cannot be honoured; no vessel stays then.
 bool LoadScenario(World &w, const std::string &path, std::string &error);
 std::string ScenarioText(World &w);
+std::string VesselScenarioText(World &w, Vessel &v);  // its block of ScenarioText
 bool SaveScenario(World &w, const std::string &path, std::string &error);
 
 }  // namespace vhost

@@ -33,9 +33,8 @@ double NorthSpeed(const VECTOR3 &r, const VECTOR3 &v) {
 }
 
 std::string SostOf(vhost::HostWorld &world, const std::string &vessel = "LV") {
-    const std::string text = world.ScenarioText();
-    const size_t block = text.find("\n" + vessel + ":");
-    const size_t at = text.find("SOST ", block);
+    const std::string text = world.VesselScenarioText(vessel);
+    const size_t at = text.find("SOST ");
     return at == std::string::npos ? "" : text.substr(at + 5, text.find('\n', at) - at - 5);
 }
 

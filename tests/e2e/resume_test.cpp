@@ -85,14 +85,14 @@ public:
 
     // Second stage with both autopilots off: the upper stage has cut off.
     bool CutOff() {
-        const std::string sost = LineOf(world_->ScenarioText(), "SOST");
+        const std::string sost = LineOf(world_->VesselScenarioText("LV"), "SOST");
         return sost.size() >= 7 && sost[0] == '1' && sost[2] == '0' && sost[6] == '0';
     }
 
     Outcome Finish(Outcome o) {
         o.ended = true;
         o.lv = world_->View("LV");
-        const std::string text = world_->ScenarioText();
+        const std::string text = world_->VesselScenarioText("LV");
         o.anms = LineOf(text, "ANMS");
         o.sost = LineOf(text, "SOST");
         return o;
@@ -130,7 +130,7 @@ Outcome FlyOn(Flight &f, const Script &script) {
 int YoyoState(vhost::HostWorld &world) {
     int spin = 0, yoyo = -1;
     double phase = 0;
-    std::sscanf(LineOf(world.ScenarioText(), "ANMS").c_str(), "%d %lf %d", &spin, &phase, &yoyo);
+    std::sscanf(LineOf(world.VesselScenarioText("LV"), "ANMS").c_str(), "%d %lf %d", &spin, &phase, &yoyo);
     return yoyo;
 }
 

@@ -82,6 +82,24 @@ TEST(HostScenario, LoadSaveLoadSaveGivesTheSameFile) {
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 }
 
+// Each vessel's own text is its block of the whole scenario's, in the order of the ships.
+TEST(HostScenario, VesselTextIsItsBlockOfTheScenario) {
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("blocks", kMixed), error)) << error;
+    const std::string text = w->ScenarioText();
+    const size_t from = text.find("BEGIN_SHIPS\n") + 12, to = text.find("END_SHIPS\n");
+    ASSERT_LT(from, to);
+    std::string blocks;
+    for (const char *name : {"Free", "Pad", "Child", "Plain"}) blocks += w->VesselScenarioText(name);
+    EXPECT_EQ(blocks, text.substr(from, to - from));
+    const std::string free = w->VesselScenarioText("free");  // names in any case, as everywhere
+    EXPECT_EQ(free.rfind("Free:HostTest/hosttest\n", 0), 0u) << free;
+    EXPECT_NE(free.find("\n  COUNTER 42\n"), std::string::npos) << free;
+    EXPECT_EQ(free.substr(free.size() - 4), "END\n");
+    EXPECT_EQ(w->VesselScenarioText("Nobody"), "");
+}
+
 TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     auto w = MakeWorld();
     std::string error;
