@@ -572,7 +572,7 @@ TEST_F(PhysicsFlight, DescendingVesselLandsInTheFrameItsLowestPointReachesTheMea
     struct Row {
         double height;  // m, of the centre over the mean radius
         bool points;
-        int frames;     // to landing
+        int frames;  // to landing
     };
     const Row rows[] = {{0.5, false, 1}, {1.5, false, 2}, {2.5, false, 3}, {2.5, true, 1}, {4.5, true, 3}};
     int n = 0;

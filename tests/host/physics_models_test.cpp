@@ -232,8 +232,8 @@ TEST(PhysicsFiniteness, KinematicsFiniteFindsEachValueThatIsNotFiniteAndOnlyThos
     s.R = _M(0.6, 0, 0.8, 0, 1, 0, -0.8, 0, 0.6);
     s.vrot = _V(0.01, -0.002, 5.3);
     EXPECT_TRUE(vhost::KinematicsFinite(s));
-    double *values[18] = {&s.rpos.x, &s.rpos.y, &s.rpos.z, &s.rvel.x, &s.rvel.y, &s.rvel.z,
-                          &s.vrot.x, &s.vrot.y, &s.vrot.z};
+    double *values[18] = {&s.rpos.x, &s.rpos.y, &s.rpos.z, &s.rvel.x, &s.rvel.y,
+                          &s.rvel.z, &s.vrot.x, &s.vrot.y, &s.vrot.z};
     for (int i = 0; i < 9; ++i) values[9 + i] = &s.R.data[i];
     const double inf = std::numeric_limits<double>::infinity();
     for (int i = 0; i < 18; ++i)

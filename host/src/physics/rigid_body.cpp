@@ -7,7 +7,7 @@
 namespace vhost {
 namespace {
 
-constexpr int kMaxSubSteps = 100000;     // per frame; longer frames take longer sub-steps
+constexpr int kMaxSubSteps = 100000;  // per frame; longer frames take longer sub-steps
 // Turn rates are followed up to this one, about 16 turns a second; the fastest vessels of real
 // flights, spent boosters tumbling down through the air, turn at some 5 rad/s. A body turning faster
 // takes the sub-steps of this rate, so that a run-away spin cannot make every frame cost the most
