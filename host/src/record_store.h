@@ -30,6 +30,10 @@ public:
         }
         Block &b = blocks_.back();
         T *p = new (&b.slots[b.used++]) T();
+        if (blocks_.size() == 1) {
+            first_ = b.slots.get();
+            firstUsed_ = b.used;
+        }
         order_.push_back(p);
         return p;
     }
@@ -46,15 +50,12 @@ public:
     }
 
     // The record a handle stands for, or null when the handle names no live record of this store.
+    // The first block is looked at without reading the list of blocks.
     T *Find(const void *h) const {
         const auto q = reinterpret_cast<std::uintptr_t>(h);
-        for (const Block &b : blocks_) {
-            const auto first = reinterpret_cast<std::uintptr_t>(b.slots.get());
-            if (q < first || q >= first + b.used * sizeof(Slot)) continue;
-            if ((q - first) % sizeof(Slot) != 0) return nullptr;
-            T *p = std::launder(reinterpret_cast<T *>(&b.slots[(q - first) / sizeof(Slot)]));
-            return Live(p) ? p : nullptr;
-        }
+        if (T *p = InBlock(first_, firstUsed_, q)) return Live(p) ? p : nullptr;
+        for (size_t i = 1; i < blocks_.size(); ++i)
+            if (T *p = InBlock(blocks_[i].slots.get(), blocks_[i].used, q)) return Live(p) ? p : nullptr;
         return nullptr;
     }
 
@@ -82,12 +83,23 @@ private:
         size_t used;
     };
 
+    // The slot of `slots` (of which `used` hold records) that the address q is the start of, or null.
+    static T *InBlock(Slot *slots, size_t used, std::uintptr_t q) {
+        const auto first = reinterpret_cast<std::uintptr_t>(slots);
+        if (q < first || q >= first + used * sizeof(Slot) || (q - first) % sizeof(Slot) != 0) return nullptr;
+        return std::launder(reinterpret_cast<T *>(&slots[(q - first) / sizeof(Slot)]));
+    }
+
     // Removed records are rare: a live one is in the order.
     bool Live(const T *p) const { return removed_ == 0 || IndexOf(p) >= 0; }
 
+    // What Find reads first, together: the first block's slots and how many hold records (as in
+    // blocks_[0]), and the count of removed records.
+    Slot *first_ = nullptr;
+    size_t firstUsed_ = 0;
+    size_t removed_ = 0;
     std::vector<Block> blocks_;
     std::vector<T *> order_;
-    size_t removed_ = 0;
 };
 
 }  // namespace vhost

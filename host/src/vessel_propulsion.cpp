@@ -52,7 +52,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
     if (!v) return nullptr;
     Tank *p = v->tanks.Add();
     p->rec.maxMass = maxmass;
-    p->mass = v->tankMasses.Add(p, mass < 0 ? maxmass : std::min(mass, maxmass));
+    p->mass = v->tankMasses.Add(mass < 0 ? maxmass : std::min(mass, maxmass));
     p->rec.efficiency = efficiency;
     p->serial = v->tanksCreated++;
     if (!v->defaultTank) v->defaultTank = p;
@@ -66,7 +66,7 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE &ph) {
     for (auto &th : v->thrusters)
         if (th->tank == t) th->tank = nullptr;
     if (v->defaultTank == t) v->defaultTank = nullptr;
-    v->tankMasses.Remove(t->mass, -0.0);
+    *t->mass = -0.0;  // its place in the column stays: -0 leaves the sums over the column as they are
     v->tanks.Remove(t);
     if (v->defaultTank == nullptr && !v->tanks.empty()) v->defaultTank = v->tanks.front();
     ph = nullptr;

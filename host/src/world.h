@@ -32,9 +32,9 @@ struct ClassFile;
 inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
 // Values of a vessel's records of one kind (the tanks' masses) in creation order, apart from the records,
-// in blocks that never move (a record keeps a pointer to its value). The physics step reads every value
-// in each sub-step but few of the records: with the values together that is a cache line or two a vessel.
-template <class Owner>
+// in blocks that never move (a record keeps a pointer to its value); a removed record's place stays.
+// The physics step reads every value in each sub-step but few of the records: with the values together
+// that is a cache line or two a vessel.
 class ValueColumn {
 public:
     ValueColumn() = default;
@@ -42,37 +42,27 @@ public:
     ValueColumn &operator=(const ValueColumn &) = delete;
 
     // A place for a new record's value, at the end of the creation order.
-    double *Add(Owner *owner, double value) {
-        double *values = first_.value;
-        Owner **owners = first_.owner;
+    double *Add(double value) {
+        double *values = first_;
         size_t i = size_;
         if (i >= kFirst) {
             i = (size_ - kFirst) % kBlock;
-            if (i == 0) more_.push_back(std::make_unique<Block>());
-            values = more_.back()->value;
-            owners = more_.back()->owner;
+            if (i == 0) more_.push_back(std::make_unique<double[]>(kBlock));
+            values = more_.back().get();
         }
         ++size_;
         values[i] = value;
-        owners[i] = owner;
         return &values[i];
-    }
-    // A removed record's place stays, without a record, at `left`: a value that changes nothing a pass
-    // over the column works out (a mass of -0 leaves any sum as it is).
-    void Remove(const double *value, double left) {
-        if (!Clear(first_, kFirst, value, left))
-            for (const auto &b : more_)
-                if (Clear(*b, kBlock, value, left)) return;
     }
     // f(value) for every place, in creation order.
     template <class F>
     void ForEach(F &&f) const {
         const size_t inFirst = size_ < kFirst ? size_ : kFirst;
-        for (size_t i = 0; i < inFirst; ++i) f(first_.value[i]);
+        for (size_t i = 0; i < inFirst; ++i) f(first_[i]);
         size_t left = size_ - inFirst;
         for (const auto &b : more_) {
             const size_t n = left < kBlock ? left : kBlock;
-            for (size_t i = 0; i < n; ++i) f(b->value[i]);
+            for (size_t i = 0; i < n; ++i) f(b[i]);
             left -= n;
         }
     }
@@ -80,24 +70,8 @@ public:
 private:
     // The first few values lie in the vessel's own record, the rest in blocks of their own.
     static constexpr size_t kFirst = 8, kBlock = 64;
-    struct Block {
-        double value[kBlock];
-        Owner *owner[kBlock];
-    };
-    struct FirstBlock {
-        double value[kFirst];
-        Owner *owner[kFirst];
-    };
-    template <class B>
-    static bool Clear(B &b, size_t n, const double *value, double left) {
-        if (value < b.value || value >= b.value + n) return false;
-        const auto i = static_cast<size_t>(value - b.value);
-        b.value[i] = left;
-        b.owner[i] = nullptr;
-        return true;
-    }
-    FirstBlock first_{};
-    std::vector<std::unique_ptr<Block>> more_;
+    double first_[kFirst]{};
+    std::vector<std::unique_ptr<double[]>> more_;
     size_t size_ = 0;
 };
 
@@ -209,7 +183,7 @@ struct Vessel {
     // The air at the altitude last asked about (AtmosphereAt): a module asks many times between steps.
     mutable double airAltitude = std::numeric_limits<double>::quiet_NaN();
     mutable AtmosphereState air{};
-    ValueColumn<Tank> tankMasses;  // kg
+    ValueColumn tankMasses;  // kg
     std::vector<Airfoil> airfoils;
     // The distance of the farthest touchdown point from the origin, m (kept by NoteTouchdownPoints): a
     // vessel farther than that above the ground need not look at its points.
