@@ -169,16 +169,25 @@ VesselState FiniteState(const Vessel &v) {
 void PhysicsStep(World &world, double dt) {
     if (!(dt > 0.0)) return;
     const double mjd0 = world.Mjd();
-    // The air each vessel starts the frame in, for all of them first: the evaluations do not depend on
-    // each other, so they overlap, where within a vessel's sub-step everything else waits for its air.
-    // AtmosphereAt keeps the answer for the sub-step.
+    // The air each vessel starts the frame in, for a group of vessels first: the evaluations do not
+    // depend on each other, so they overlap, where within a vessel's sub-step everything else waits for
+    // its air. AtmosphereAt keeps the answer for the sub-step. A group is small enough that its records
+    // are still in the cache when its steps follow, however many vessels there are.
+    constexpr size_t kGroup = 32;
+    const size_t n = world.vessels.size();
     bool attached = false;  // some vessel hangs on another
-    for (const auto &v : world.vessels) {
-        attached |= v->parentPoint() != nullptr;
-        if (Takes(*v) && !v->parentPoint()) AtmosphereAt(*v);
+    for (size_t first = 0; first < n; first += kGroup) {
+        const size_t end = first + kGroup < n ? first + kGroup : n;
+        for (size_t i = first; i < end; ++i) {
+            const Vessel &v = *world.vessels[i];
+            attached |= v.parentPoint() != nullptr;
+            if (Takes(v) && !v.parentPoint()) AtmosphereAt(v);
+        }
+        for (size_t i = first; i < end; ++i) {
+            Vessel &v = *world.vessels[i];
+            if (Takes(v) && !v.parentPoint()) AdvanceVessel(world, v, dt, mjd0);
+        }
     }
-    for (const auto &v : world.vessels)
-        if (Takes(*v) && !v->parentPoint()) AdvanceVessel(world, *v, dt, mjd0);
     if (!attached) return;  // nothing burns attached, nothing is placed on a parent
     for (const auto &v : world.vessels)
         if (Takes(*v) && v->parentPoint()) BurnAttached(world, *v, dt);
