@@ -8,6 +8,7 @@
 
 #include "host_test_support.h"
 #include "physics/atmosphere.h"
+#include "physics/gravity.h"
 #include "physics/orbit.h"
 #include "physics/propulsion.h"
 #include "physics/rigid_body.h"
@@ -251,6 +252,28 @@ TEST(PhysicsFiniteness, KinematicsFiniteFindsEachValueThatIsNotFiniteAndOnlyThos
     EXPECT_TRUE(vhost::KinematicsFinite(big));
     big.R.data[8] = -inf;
     EXPECT_FALSE(vhost::KinematicsFinite(big));
+}
+
+TEST(PhysicsRigidBody, AnAxisWithoutInertiaKeepsItsRateWhileTheOthersTurn) {
+    // Torque about y on a body without inertia about x: x keeps its rate exactly, nothing turns NaN.
+    MATRIX3 R = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    VECTOR3 w = _V(0.1, 0.0, 0.0);
+    vhost::AdvanceRotation(R, w, _V(0.0, 2.0, 0.0), _V(0.0, 1.0, 1.0), 0.1);
+    EXPECT_EQ(w.x, 0.1);
+    EXPECT_NEAR(w.y, 0.2, 1e-4) << "2 N m on 1 kg m^2 for 0.1 s, less a little turned into z";
+    EXPECT_TRUE(std::isfinite(w.z));
+    for (double x : R.data) EXPECT_TRUE(std::isfinite(x));
+}
+
+TEST(PhysicsGravity, PointMassFieldIsMuOverR2InwardAndZeroAtTheCentre) {
+    const double mu = 398600439968871.2, r = 7.0e6;  // m^3/s^2, m
+    const VECTOR3 g = vhost::GravityAcceleration(_V(0.0, 0.0, r), mu);
+    EXPECT_EQ(g.x, 0.0);
+    EXPECT_NEAR(g.z, -mu / (r * r), 1e-12);
+    const VECTOR3 centre = vhost::GravityAcceleration(_V(0.0, 0.0, 0.0), mu);
+    EXPECT_EQ(centre.x, 0.0);
+    EXPECT_EQ(centre.y, 0.0);
+    EXPECT_EQ(centre.z, 0.0);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace vhost {
 // evaluates it four times a step.
 inline VECTOR3 GravityAcceleration(const VECTOR3 &relPos, double mu) {
     double r2 = dotp(relPos, relPos);
-    if (r2 == 0.0) return _V(0, 0, 0);
-    double r = std::sqrt(r2);
-    return relPos * (-mu / (r2 * r));
+    // Worked out in any case and dropped at the centre: a choice between two values needs no jump.
+    const VECTOR3 g = relPos * (-mu / (r2 * std::sqrt(r2)));
+    return r2 == 0.0 ? _V(0, 0, 0) : g;
 }
 
 }  // namespace vhost

@@ -25,8 +25,10 @@ Derivative Rate(const VECTOR3 &pos, const VECTOR3 &vel, const VECTOR3 &accel, do
 VECTOR3 AngularAcceleration(const VECTOR3 &w, const VECTOR3 &torque, const VECTOR3 &inertia) {
     VECTOR3 iw = _V(inertia.x * w.x, inertia.y * w.y, inertia.z * w.z);
     VECTOR3 m = torque + crossp(w, iw);
-    return _V(inertia.x > 0.0 ? m.x / inertia.x : 0.0, inertia.y > 0.0 ? m.y / inertia.y : 0.0,
-              inertia.z > 0.0 ? m.z / inertia.z : 0.0);
+    // Divided on every axis and the quotient dropped where the inertia is not positive: a choice
+    // between two values needs no jump around a division.
+    const VECTOR3 q = _V(m.x / inertia.x, m.y / inertia.y, m.z / inertia.z);
+    return _V(inertia.x > 0.0 ? q.x : 0.0, inertia.y > 0.0 ? q.y : 0.0, inertia.z > 0.0 ? q.z : 0.0);
 }
 
 // The rotation that turns vessel-fixed vectors by w over dt: exp(dt S) with S l = l x w.
