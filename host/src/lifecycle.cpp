@@ -1,6 +1,7 @@
 #include "lifecycle.h"
 
 #include <memory>
+#include <new>
 
 #include "attachments.h"
 #include "class_file.h"
@@ -23,6 +24,8 @@ class PlainVessel final : public VESSEL2 {
 public:
     using VESSEL2::VESSEL2;
 };
+static_assert(sizeof(PlainVessel) <= sizeof(Vessel::plainObject) && alignof(PlainVessel) <= alignof(VESSEL2),
+              "a plain vessel's object fits its place in the record");
 
 // What a plain vessel takes from its class file.
 void ApplyGenericItems(VESSEL &iface, const ClassFile &cfg) {
@@ -38,9 +41,21 @@ void Discard(World &w, Vessel *v) {
         if (v->lib)
             v->lib->exit(v->iface);
         else
-            delete static_cast<PlainVessel *>(v->v2);
+            static_cast<PlainVessel *>(v->v2)->~PlainVessel();
     }
     w.FreeVessel(v);
+}
+
+// How many vessels ahead RunDeletions asks for the lines a deletion reads.
+constexpr size_t kDeletionLookahead = 8;
+
+// The lines of a record that its deletion reads (world.h keeps them in two stretches).
+void PrefetchForDeletion(const Vessel &v) {
+    const auto prefetch = [](const void *from, const void *to) {
+        for (const char *p = static_cast<const char *>(from); p < to; p += 64) __builtin_prefetch(p);
+    };
+    prefetch(&v, &v.state);
+    prefetch(&v.name, &v.camera);
 }
 
 }  // namespace
@@ -92,13 +107,13 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
     OBJHANDLE h = World::HandleOf(v);
     {
         CallbackScope scope(w);
-        VESSEL *iface = lib ? lib->init(h, 1) : new PlainVessel(h, 1);
+        VESSEL *iface = lib ? lib->init(h, 1) : new (v->plainObject) PlainVessel(h, 1);
         if (!iface || !v->v2) {
             error = "module " + v->module + " gave no vessel object for class " + className;
-            if (iface && lib) {
+            if (!lib) {
+                static_cast<PlainVessel *>(iface)->~PlainVessel();
+            } else if (iface) {
                 lib->exit(iface);
-            } else {
-                delete static_cast<PlainVessel *>(iface);
             }
             v->iface = nullptr;
             w.FreeVessel(v);
@@ -157,6 +172,9 @@ void RunDeletions(World &w) {
         while (i < w.vessels.size() && !w.vessels[i]->dying) ++i;
         if (i == w.vessels.size()) break;
         Vessel *victim = w.vessels[i].get();
+        // A world torn down (or a batch deleted) goes vessel after vessel: the lines its deletion will
+        // read are asked for a few vessels ahead, so their loads overlap instead of waiting in turn.
+        if (i + kDeletionLookahead < w.vessels.size()) PrefetchForDeletion(*w.vessels[i + kDeletionLookahead]);
         const unsigned long requests = w.deletionRequests;
         DetachAll(w, *victim);
         w.Log("deleted", victim, "");

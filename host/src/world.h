@@ -195,8 +195,9 @@ struct Vessel {
     uint64_t nameKey = 0;  // the name's key in the world's name index
     std::string className;
     std::string module;  // empty for a plain vessel
-
-    CameraRecord camera;
+    // Where the host's own object of a plain vessel lives (lifecycle.cpp): in the record, so it needs
+    // no memory of its own.
+    alignas(VESSEL2) unsigned char plainObject[sizeof(VESSEL2)];
     std::vector<MeshRecord> meshes;
     RecordStore<Tank> tanks;
     Tank *defaultTank = nullptr;
@@ -211,7 +212,10 @@ struct Vessel {
     std::vector<std::unique_ptr<Animation>> animations;
     std::vector<std::unique_ptr<LightEmitter>> lights;
     std::vector<HudText> hud;
+    // From `name` to here lies what holds memory of its own, besides the frame's part before `state`:
+    // deleting a vessel reads those two stretches of the record and nothing else.
 
+    CameraRecord camera;
     int tanksCreated = 0, thrustersCreated = 0;  // the next creation numbers
 
     // The attitude a landed vessel takes in its horizon frame (PlaceLanded), with what it follows from:
