@@ -80,12 +80,21 @@ void BM_LoadScenario(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_TearDown(benchmark::State &state) {
+// Evicts the caches: reads and writes a buffer far larger than the last-level cache.
+void EvictCaches() {
+    static std::vector<char> junk(64 << 20);
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+// The world torn down right after loading it, or (cold) after the caches were swept.
+void TimeTearDown(benchmark::State &state, bool cold) {
     const int n = static_cast<int>(state.range(0));
     PlainScenario scenario(n);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<vhost::HostWorld> world = Load(scenario);
+        if (cold) EvictCaches();
         state.ResumeTiming();
         world.reset();
     }
@@ -93,7 +102,7 @@ void BM_TearDown(benchmark::State &state) {
 }
 
 // Every vessel deleted by its handle, in creation order.
-void BM_DeleteEach(benchmark::State &state) {
+void TimeDeleteEach(benchmark::State &state, bool cold) {
     const int n = static_cast<int>(state.range(0));
     PlainScenario scenario(n);
     for (auto _ : state) {
@@ -101,6 +110,7 @@ void BM_DeleteEach(benchmark::State &state) {
         std::unique_ptr<vhost::HostWorld> world = Load(scenario);
         std::vector<OBJHANDLE> handles;
         for (int i = 0; i < n; ++i) handles.push_back(oapiGetVesselByName(("V" + std::to_string(i)).c_str()));
+        if (cold) EvictCaches();
         state.ResumeTiming();
         for (OBJHANDLE h : handles) world->DeleteVessel(h);
         state.PauseTiming();
@@ -109,6 +119,14 @@ void BM_DeleteEach(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+// BM_TearDown and BM_DeleteEach time 1 000 vessels whose records the load has just left in the caches
+// and 10 000 whose records it has mostly pushed out; the Cold ones time both sizes from swept caches,
+// so their ratio shows how the host's own cost grows.
+void BM_TearDown(benchmark::State &state) { TimeTearDown(state, false); }
+void BM_DeleteEach(benchmark::State &state) { TimeDeleteEach(state, false); }
+void BM_TearDownCold(benchmark::State &state) { TimeTearDown(state, true); }
+void BM_DeleteEachCold(benchmark::State &state) { TimeDeleteEach(state, true); }
 
 // Frames of n launch vehicles in orbit, their modules taking part.
 void BM_LaunchVehicleStep(benchmark::State &state) {
@@ -125,6 +143,9 @@ void BM_LaunchVehicleStep(benchmark::State &state) {
 BENCHMARK(BM_LoadScenario)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEach)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Each iteration loads the scenario and sweeps the caches untimed: a fixed count keeps the run short.
+BENCHMARK(BM_TearDownCold)->Arg(1000)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEachCold)->Arg(1000)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaunchVehicleStep)->Arg(10)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
