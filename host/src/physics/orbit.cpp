@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "physics/finite.h"
+
 namespace vhost {
 namespace {
 
@@ -25,8 +27,6 @@ double Wrap(double angle) {  // into [0, 2 pi)
 double PlaneAngle(const VECTOR3 &r, const VECTOR3 &from, const VECTOR3 &hUnit) {
     return std::atan2(dotp(r, Cross(hUnit, from)), dotp(r, from));
 }
-
-bool Finite(const VECTOR3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "physics/finite.h"
 #include "world.h"
 
 namespace vhost {
@@ -16,23 +17,6 @@ namespace vhost {
 // step would make them so, is held at its last finite state and reported once in the log; the others
 // fly on.
 void PhysicsStep(World &world, double dt);
-
-inline bool Finite(double x) { return std::isfinite(x); }
-inline bool Finite(const VECTOR3 &v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-inline bool Finite(const MATRIX3 &m) {
-    for (double x : m.data)
-        if (!Finite(x)) return false;
-    return true;
-}
-
-// 0 (of either sign) for finite components, NaN when any is infinite or NaN: x * 0 is NaN exactly for
-// those, and a NaN survives every sum. Summed in pairs, so the check waits on few additions.
-inline double ZeroIfFinite(const VECTOR3 &v) { return (v.x * 0.0 + v.y * 0.0) + v.z * 0.0; }
-inline double ZeroIfFinite(const MATRIX3 &m) {
-    const double *x = m.data;
-    return ((x[0] * 0.0 + x[1] * 0.0) + (x[2] * 0.0 + x[3] * 0.0)) +
-           ((x[4] * 0.0 + x[5] * 0.0) + (x[6] * 0.0 + x[7] * 0.0)) + x[8] * 0.0;
-}
 
 // The sum of the position, velocity, orientation and angular velocity. A value that is infinite or NaN
 // leaves it infinite or NaN, so a finite sum shows every value finite in fewer operations than a check
