@@ -8,7 +8,6 @@
 //   vhost::VesselView v = world.View("Vireo9");  world.Events();  world.ToJson();
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +85,7 @@ public:
     bool Has(const std::string &name) const;
     VesselView View(const std::string &name) const;  // empty view (name "") when none
     VESSEL *Interface(const std::string &name) const;
-    const std::deque<Event> &Events() const;
+    const std::vector<Event> &Events() const;
     std::string ToJson() const;  // time, vessels, events
 
 private:

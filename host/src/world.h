@@ -289,9 +289,7 @@ public:
     // deque gives those up without moving the rest.
     std::deque<std::unique_ptr<Vessel>> vessels;
     uint64_t focus = 0;
-    // The log: it only grows, and a deque grows without moving what it holds (a long log's vector
-    // would copy itself whole at every doubling, within one frame).
-    std::deque<Event> events;
+    std::vector<Event> events;
     std::unique_ptr<InputBox> inputBox;
     std::mt19937_64 rng{20260101};
     int callbackDepth = 0;  // > 0 while a frame or a module callback runs
