@@ -34,7 +34,9 @@ const float kFullTurn = static_cast<float>(360.0 * RAD);
 static_assert(build_table::MostMotorSpinGroups() <= 13, "kLeadingGroups covers the motor's spin groups");
 
 // Whole turns are taken off above 1; exactly 1 stays.
-double WrapPhase(double phase) { return phase > 1.0 ? phase - std::floor(phase) : phase; }
+// Back into 0..1 from either side: a negative rate (only a hand-made scenario has one) turns the phase
+// below 0, and unbounded it would outgrow what a saved scenario holds.
+double WrapPhase(double phase) { return phase > 1.0 || phase < 0.0 ? phase - std::floor(phase) : phase; }
 
 }  // namespace
 

@@ -260,6 +260,7 @@ TEST(SpinTable, PhaseBoundaries) {
         {"up to exactly 1", SPINNING_UP, 0.75, 0.1875, 1.0, SPINNING_UP, 1.0, false},
         {"up to full rate, past 1 wraps", SPINNING_UP, 0.875, 0.25, 1.0, SPINNING, 0.125, false},
         {"up past 1 wraps", SPINNING_UP, 0.875, 0.0625, 2.0, SPINNING_UP, 0.25, false},
+        {"up at a negative rate, below 0 wraps", SPINNING_UP, 0.25, -1.0, 1.0, SPINNING_UP, 0.3125, false},
         {"spinning, equal does not separate", SPINNING, 0.75, 0.25, 1.0, SPINNING, 1.0, false},
         {"spinning, below separates", SPINNING, 0.875, 0.25, 1.0, SPIN_SEPARATED, 0.0, true},
         {"spinning, exactly 1 separates", SPINNING, 1.0, 0.25, 0.25, SPIN_SEPARATED, 0.0, true},
