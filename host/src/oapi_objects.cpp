@@ -130,10 +130,7 @@ double oapiGetSize(OBJHANDLE hObj) {
 double oapiGetFuelMass(OBJHANDLE hVessel) {
     // Every tank counts: a vessel holds fuel while any of its tanks does.
     Vessel *v = Find(hVessel);
-    double m = 0.0;  // kg
-    if (v)
-        for (const auto &t : v->tanks) m += *t->mass;
-    return m;
+    return v ? v->PropellantMass() : 0.0;  // kg
 }
 
 void oapiGetEngineStatus(OBJHANDLE hVessel, ENGINESTATUS *es) {

@@ -104,10 +104,7 @@ void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) {
 
 double VESSEL::GetTotalPropellantMass() const {
     Vessel *v = Rec(this);
-    double m = 0;
-    if (v)
-        for (const auto &t : v->tanks) m += *t->mass;
-    return m;
+    return v ? v->PropellantMass() : 0.0;
 }
 
 double VESSEL::GetFuelMass() const {

@@ -246,6 +246,12 @@ struct Vessel {
         tankMasses.ForEach([&m](double mass) { m += mass; });
         return m;
     }
+    // The propellant in all its tanks, kg.
+    double PropellantMass() const {
+        double m = 0;
+        tankMasses.ForEach([&m](double mass) { m += mass; });
+        return m;
+    }
     // Call after hull.touchdown changed.
     void NoteTouchdownPoints();
     Group *FindGroup(int type) const;
