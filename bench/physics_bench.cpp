@@ -3,9 +3,11 @@
 // vehicle's first stage in flight: 38 thrusters on 7 tanks (main engine and two booster groups burning,
 // the attitude thrusters partly lit, the upper stages' thrusters idle), thrust varying with the ambient
 // pressure, turning slowly. The minimal loop holds the same thrusters in a plain array and does per
-// step what any simulator of such a vessel must: sum the lit thrusters' force and torque and draw their
-// propellant, then classic Runge-Kutta over point-mass gravity for position and velocity and over
-// Euler's equations for the rotation, the orientation turned by the step's mean rate.
+// step what any simulator of such a vessel must: the ambient pressure from the air model the host flies
+// in (the 1976 standard atmosphere, called once per step, as the host does), sum the lit thrusters' force
+// and torque and draw their propellant, then classic Runge-Kutta over point-mass gravity for position and
+// velocity and over Euler's equations for the rotation, the orientation turned by the step's mean rate.
+// The ratio is thus the host's cost over that of the work itself, not over that of a cheaper air.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "HostWorld.h"
+#include "physics/atmosphere.h"
 
 namespace {
 
@@ -102,8 +105,8 @@ VECTOR3 AngularAccel(const VECTOR3 &w, const VECTOR3 &torque, const VECTOR3 &ine
 }
 
 void MinimalStep(MinimalVessel &v, double dt) {
-    // Air pressure from a scale height: a minimal simulator's air.
-    const double pressure = kReferencePressure * std::exp(-(length(v.rpos) - kRadius) / 7000.0);
+    // The same air as the host's: the ambient pressure at the altitude above the mean radius.
+    const double pressure = vhost::StandardAtmosphere(length(v.rpos) - kRadius).pressure;
     const double m0 = MinimalMass(v);
     VECTOR3 force{}, torque{};
     for (const ThrusterSpec &t : v.thrusters) {
