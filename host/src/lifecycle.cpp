@@ -97,8 +97,10 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
     ModuleLib *lib = nullptr;
     const std::string *module = cfg->Find("Module");
     if (module && !module->empty()) {
-        lib = LoadModule(w.settings.root, *module, error);
+        auto known = w.modules.find(*module);
+        lib = known != w.modules.end() ? known->second : LoadModule(w.settings.root, *module, error);
         if (!lib) return nullptr;
+        w.modules.emplace(*module, lib);
     }
     Vessel *v = w.NewVessel(name, className);
     v->lib = lib;

@@ -307,6 +307,9 @@ public:
     std::string description;             // of the loaded scenario, written back on save
     // Class files by class name, each read once for the world's life.
     std::unordered_map<std::string, std::shared_ptr<const ClassFile>> classFiles;
+    // Modules by name, each found inside the host root once for the world's life (a scenario of many
+    // vehicles would otherwise resolve the same path for every one of them).
+    std::unordered_map<std::string, ModuleLib *> modules;
 
     // Modules ask about the same vessel many times in a row: the last answer is kept.
     Vessel *Find(OBJHANDLE h) const {
