@@ -10,9 +10,9 @@ constexpr double kPadRiseTime = 8.0;     // s, clock time from which the level r
 constexpr double kPadRiseRate = 0.5;     // 1/s, level change on the pad
 constexpr double kThrottleRate = 0.1;    // 1/s, level change down and up
 constexpr double kThrottleFloor = 0.8;
-constexpr double kAccelerationLimit = 60.0;  // m/s^2, from the stage's main engine
-constexpr double kLiftoffAltitude = 70.0;    // m
-constexpr int kCountdownWave = 1;            // wave slot loaded at post-creation
+constexpr double kFirstStageAccelerationLimit = 60.0;  // m/s^2, from the stage's main engine
+constexpr double kLiftoffAltitude = 70.0;              // m
+constexpr int kCountdownWave = 1;                      // wave slot loaded at post-creation
 constexpr int kCountdownVolume = 200;
 
 // Main level after a step of dt (s) that ends at clock (s), from the present level: off, then full
@@ -71,7 +71,8 @@ double LaunchVehicle::CountdownLevel(double level) {
 
 // The stage's own main engine (the boosters do not count) gives at most the acceleration limit.
 void LaunchVehicle::SetMainLevelWithinAccelerationLimit(double level) {
-    double cap = kAccelerationLimit / (GetThrusterMax(setup.stageEngines[state.flightStage]) / GetMass());
+    double cap =
+        kFirstStageAccelerationLimit / (GetThrusterMax(setup.stageEngines[state.flightStage]) / GetMass());
     if (cap > 1) cap = 1;
     SetThrusterGroupLevel(THGROUP_MAIN, level <= cap ? level : cap);
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kCoastTime = 5.0;           // s, from staging to ignition
-constexpr double kFairingDelay = 20.0;       // s, burn before the fairing goes
-constexpr double kAccelerationLimit = 50.0;  // m/s^2
+constexpr double kCoastTime = 5.0;                     // s, from staging to ignition
+constexpr double kFairingDelay = 20.0;                 // s, burn before the fairing goes
+constexpr double kUpperStageAccelerationLimit = 50.0;  // m/s^2
 constexpr double kLowestCap = 0.7;
 constexpr double kFinalBand = 30.0;      // m/s, speed to go within which the attitude is held
 constexpr double kLevelRate = 0.2;       // 1/s, level change
@@ -64,8 +64,8 @@ BurnState MeasureBurn(const LaunchVehicle &lv, THRUSTER_HANDLE engine) {
 // while climbing, a burn no shorter than the time to the apoapsis.
 double ThrottleCap(const BurnState &now, double timeToApoapsis) {
     double cap = 1;
-    if (now.fullThrustAcceleration > kAccelerationLimit) {
-        cap = std::max(kAccelerationLimit / now.fullThrustAcceleration, kLowestCap);
+    if (now.fullThrustAcceleration > kUpperStageAccelerationLimit) {
+        cap = std::max(kUpperStageAccelerationLimit / now.fullThrustAcceleration, kLowestCap);
     }
     if (now.speedToGo < kFinalBand) cap = std::min(cap, kLowestCap);
     double timingCap = now.timeToGo / timeToApoapsis;
