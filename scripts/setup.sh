@@ -36,6 +36,17 @@ need_clang() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev >/dev/null
 }
 
+# scripts/tidy's clang-tidy.
+need_clang_tidy() {
+    command -v clang-tidy >/dev/null 2>&1 && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages: clang-tidy (run as root to install them)" >&2
+        exit 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-tidy >/dev/null
+}
+
 # Configures a preset (further arguments go to cmake). A build folder that another generator made
 # (the presets used make before ninja) is made anew: cmake refuses to switch generators in place.
 configure_preset() {
