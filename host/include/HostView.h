@@ -5,7 +5,10 @@
 // says otherwise.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Orbitersdk.h"
@@ -176,6 +179,63 @@ struct Event {
     std::string kind;    // created, deleted, attached, detached, key, inputbox, answer, sound, log, error
     std::string vessel;  // vessel name, empty when none
     std::string text;    // details
+};
+
+// The host event log: events in the order they happened, read by index or in order. It asks for no
+// memory until the first event and then for room for kChunk events at a time; an event stays where it
+// was logged, so a long log never copies itself as it grows.
+class EventLog {
+public:
+    static constexpr size_t kChunk = 1024;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Event;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Event *;
+        using reference = const Event &;
+
+        const_iterator() = default;
+        const_iterator(const EventLog *log, size_t i) : log_(log), i_(i) {}
+        reference operator*() const { return (*log_)[i_]; }
+        pointer operator->() const { return &(*log_)[i_]; }
+        const_iterator &operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator &o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator &o) const { return i_ != o.i_; }
+
+    private:
+        const EventLog *log_ = nullptr;
+        size_t i_ = 0;
+    };
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Event &operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    void push_back(Event e) {
+        if (size_ % kChunk == 0) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(kChunk);
+        }
+        chunks_.back().push_back(std::move(e));
+        ++size_;
+    }
+
+private:
+    // Each filled to kChunk events, never past it: a chunk's events never move.
+    std::vector<std::vector<Event>> chunks_;
+    size_t size_ = 0;
 };
 
 }  // namespace vhost

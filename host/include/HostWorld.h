@@ -85,7 +85,7 @@ public:
     bool Has(const std::string &name) const;
     VesselView View(const std::string &name) const;  // empty view (name "") when none
     VESSEL *Interface(const std::string &name) const;
-    const std::vector<Event> &Events() const;
+    const EventLog &Events() const;
     std::string ToJson() const;  // time, vessels, events
 
 private:

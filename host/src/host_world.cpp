@@ -125,7 +125,7 @@ VESSEL *HostWorld::Interface(const std::string &name) const {
     return v ? v->iface : nullptr;
 }
 
-const std::vector<Event> &HostWorld::Events() const { return world_->events; }
+const EventLog &HostWorld::Events() const { return world_->events; }
 
 std::string HostWorld::ToJson() const { return WorldJson(*world_); }
 

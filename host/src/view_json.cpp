@@ -16,8 +16,8 @@ Json Vec(const VECTOR3 &v) { return Json::array({v.x, v.y, v.z}); }
 Json Colour(const COLOUR4 &c) { return Json::array({c.r, c.g, c.b, c.a}); }
 Json Index(int i) { return i < 0 ? Json(nullptr) : Json(i); }
 
-template <class T, class Fn>
-Json List(const std::vector<T> &items, Fn fn) {
+template <class Items, class Fn>
+Json List(const Items &items, Fn fn) {
     Json out = Json::array();
     for (size_t i = 0; i < items.size(); ++i) out.push_back(fn(items[i], i));
     return out;

@@ -295,7 +295,7 @@ public:
     // deque gives those up without moving the rest.
     std::deque<std::unique_ptr<Vessel>> vessels;
     uint64_t focus = 0;
-    std::vector<Event> events;
+    EventLog events;
     std::unique_ptr<InputBox> inputBox;
     std::mt19937_64 rng{20260101};
     int callbackDepth = 0;  // > 0 while a frame or a module callback runs

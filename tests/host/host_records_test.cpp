@@ -1,10 +1,11 @@
 // What the host records of a vessel's set-up: stable mesh indices, tanks by index, thruster groups and
-// their deletion rules, and the JSON form of the inspection view.
+// their deletion rules, the event log, and the JSON form of the inspection view.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -246,4 +247,34 @@ TEST(HostRecords, TextsAreWrittenAsUtf8WithOtherBytesReadAsLatin1) {
     bool logged = false;
     for (const Json &e : dump["events"]) logged |= e["text"] == "Equ.Inc\xC2\xB0(+North : -South)";
     EXPECT_TRUE(logged);
+}
+
+// The log in pieces: every event read back by index and in order, at the edges of its pieces too, and
+// an event logged early stays where it was while the log grows.
+TEST(HostRecords, EventLogKeepsEveryEventInOrderAndInPlace) {
+    constexpr size_t chunk = vhost::EventLog::kChunk, n = 2 * chunk + 3;
+    vhost::EventLog log;
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.begin(), log.end());
+    const vhost::Event *first = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        log.push_back({static_cast<double>(i), "log", "V" + std::to_string(i), "line " + std::to_string(i)});
+        if (i == 0) first = &log[0];
+    }
+    ASSERT_EQ(log.size(), n);
+    EXPECT_EQ(&log[0], first);
+    EXPECT_EQ(log[0].text, "line 0");
+    for (size_t i : {size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk - 1, 2 * chunk, n - 1}) {
+        EXPECT_EQ(log[i].time, static_cast<double>(i));
+        EXPECT_EQ(log[i].vessel, "V" + std::to_string(i));
+        EXPECT_EQ(log[i].text, "line " + std::to_string(i));
+    }
+    size_t seen = 0;
+    for (const vhost::Event &e : log) {
+        ASSERT_EQ(e.time, static_cast<double>(seen)) << "event " << seen << " out of order";
+        ++seen;
+    }
+    EXPECT_EQ(seen, n);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const vhost::Event &e) { return e.time >= chunk; }),
+              static_cast<std::ptrdiff_t>(n - chunk));
 }

@@ -196,7 +196,7 @@ LvState VehicleWorld::State() const {
 
 std::vector<vhost::Event> VehicleWorld::EventsOf(const std::string &kind, size_t from) const {
     std::vector<vhost::Event> out;
-    const std::vector<vhost::Event> &all = world.Events();
+    const vhost::EventLog &all = world.Events();
     for (size_t i = from; i < all.size(); ++i) {
         if (all[i].kind == kind) out.push_back(all[i]);
     }

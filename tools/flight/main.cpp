@@ -22,7 +22,7 @@ void Error(std::string text) {
 }
 
 void PrintEvents(const vhost::HostWorld &w, size_t &printed) {
-    const std::vector<vhost::Event> &events = w.Events();
+    const vhost::EventLog &events = w.Events();
     for (; printed < events.size(); ++printed) {
         const vhost::Event &e = events[printed];
         const char *sep = e.vessel.empty() || e.text.empty() ? "" : ": ";
