@@ -1,11 +1,14 @@
 // How the host's costs grow with the number of vessels: loading a scenario of N plain vessels of a few
 // classes, tearing the world down, deleting the vessels one by one, and the frame step of N launch
 // vehicles in orbit (each with its module, thrusters and tanks). The items counted are vessels (for the
-// frame step, vessel-steps), so a linear cost shows as the same rate at every N.
+// frame step, vessel-steps), so a linear cost shows as the same rate at every N. BM_ScaleSideBySide
+// times loading, tear-down and deletion at both sizes in turn within each iteration and gives the
+// ratios of their sums.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -128,6 +131,54 @@ void BM_DeleteEach(benchmark::State &state) { TimeDeleteEach(state, false); }
 void BM_TearDownCold(benchmark::State &state) { TimeTearDown(state, true); }
 void BM_DeleteEachCold(benchmark::State &state) { TimeDeleteEach(state, true); }
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+enum Phase { kLoad, kTearDown, kTearDownCold, kDelete, kDeleteCold, kPhases };
+
+// One of each phase on the scenario of n vessels, as the benchmarks above time them; the seconds each
+// took are added to `seconds`.
+void TimeEachPhase(const PlainScenario &scenario, int n, double (&seconds)[kPhases]) {
+    Clock::time_point t0 = Clock::now();
+    std::unique_ptr<vhost::HostWorld> world = Load(scenario);
+    Clock::time_point t1 = Clock::now();
+    seconds[kLoad] += Seconds(t0, t1);
+    world.reset();
+    seconds[kTearDown] += Seconds(t1, Clock::now());
+    world = Load(scenario);
+    EvictCaches();
+    t0 = Clock::now();
+    world.reset();
+    seconds[kTearDownCold] += Seconds(t0, Clock::now());
+    for (Phase phase : {kDelete, kDeleteCold}) {
+        world = Load(scenario);
+        std::vector<OBJHANDLE> handles;
+        for (int i = 0; i < n; ++i) handles.push_back(oapiGetVesselByName(("V" + std::to_string(i)).c_str()));
+        if (phase == kDeleteCold) EvictCaches();
+        t0 = Clock::now();
+        for (OBJHANDLE h : handles) world->DeleteVessel(h);
+        seconds[phase] += Seconds(t0, Clock::now());
+        world.reset();
+    }
+}
+
+// Loading, tear-down and deletion of 1 000 and 10 000 vessels side by side: each iteration times every
+// phase at both sizes in turn, so that the machine's load weighs on both alike. Counters: the ratio of
+// the 10 000 vessels' time to the 1 000's for each phase over the whole run.
+void BM_ScaleSideBySide(benchmark::State &state) {
+    const PlainScenario small(1000), large(10000);
+    double seconds[2][kPhases] = {};
+    for (auto _ : state) {
+        TimeEachPhase(small, 1000, seconds[0]);
+        TimeEachPhase(large, 10000, seconds[1]);
+    }
+    const char *const names[kPhases] = {"load", "teardown", "teardown_cold", "delete", "delete_cold"};
+    for (int p = 0; p < kPhases; ++p) state.counters[names[p]] = seconds[1][p] / seconds[0][p];
+}
+
 // Frames of n launch vehicles in orbit, their modules taking part.
 void BM_LaunchVehicleStep(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
@@ -146,6 +197,7 @@ BENCHMARK(BM_DeleteEach)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Each iteration loads the scenario and sweeps the caches untimed: a fixed count keeps the run short.
 BENCHMARK(BM_TearDownCold)->Arg(1000)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEachCold)->Arg(1000)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleSideBySide)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaunchVehicleStep)->Arg(10)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
