@@ -176,8 +176,10 @@ void RunDeletions(World &w) {
         Vessel *victim = w.vessels[i].get();
         // A world torn down (or a batch deleted) goes vessel after vessel: the lines its deletion will
         // read are asked for a few vessels ahead, so their loads overlap instead of waiting in turn.
-        if (i + kDeletionLookahead < w.vessels.size())
+        if (i + kDeletionLookahead < w.vessels.size()) {
             PrefetchForDeletion(*w.vessels[i + kDeletionLookahead]);
+            w.PrefetchForFree(*w.vessels[i + kDeletionLookahead]);
+        }
         const unsigned long requests = w.deletionRequests;
         DetachAll(w, *victim);
         w.Log("deleted", victim, "");

@@ -56,6 +56,11 @@ public:
         --size_;
     }
 
+    // Asks for the line of the key's home slot ahead of an Erase or a Find.
+    void Prefetch(uint64_t key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[key & mask_]);
+    }
+
     size_t size() const { return size_; }
 
 private:

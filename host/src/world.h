@@ -330,6 +330,11 @@ public:
     Vessel *NewVessel(const std::string &name, const std::string &className);
     // Frees the record: the handle never resolves again.
     void FreeVessel(Vessel *v);
+    // Asks for the lines of v's index entries that FreeVessel will read.
+    void PrefetchForFree(const Vessel &v) const {
+        byId_.Prefetch(v.id);
+        byName_.Prefetch(v.nameKey);
+    }
     // The world is being torn down: its log is never read again and its name index goes (a tear-down
     // would wait for the memory of each vessel's entry in turn); a name asked for meanwhile is looked
     // for among the vessels left.
