@@ -98,9 +98,13 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
     const std::string *module = cfg->Find("Module");
     if (module && !module->empty()) {
         auto known = w.modules.find(*module);
-        lib = known != w.modules.end() ? known->second : LoadModule(w.settings.root, *module, error);
-        if (!lib) return nullptr;
-        w.modules.emplace(*module, lib);
+        if (known != w.modules.end()) {
+            lib = known->second;
+        } else {
+            lib = LoadModule(w.settings.root, *module, error);
+            if (!lib) return nullptr;
+            w.modules.emplace(*module, lib);
+        }
     }
     Vessel *v = w.NewVessel(name, className);
     v->lib = lib;

@@ -241,14 +241,11 @@ struct Vessel {
 
     int childCount = 0;  // vessels attached at this vessel's parent points
     // Empty mass plus propellant, kg. Inline: the step asks twice per sub-step.
-    double Mass() const {
-        double m = hull.emptyMass;
-        tankMasses.ForEach([&m](double mass) { m += mass; });
-        return m;
-    }
+    double Mass() const { return AddTankMasses(hull.emptyMass); }
     // The propellant in all its tanks, kg.
-    double PropellantMass() const {
-        double m = 0;
+    double PropellantMass() const { return AddTankMasses(0.0); }
+    // `m` plus every tank's mass, added in tank order, kg.
+    double AddTankMasses(double m) const {
         tankMasses.ForEach([&m](double mass) { m += mass; });
         return m;
     }
