@@ -1,11 +1,11 @@
 #include "options.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "HostWorld.h"
 
@@ -53,6 +53,71 @@ bool RunBounded(const Options &opt, std::string &error) {
     return false;
 }
 
+// The switch a flag option turns on; null for any other name.
+bool *Flag(const std::string &name, Options &opt) {
+    if (name == "-h" || name == "--help") return &opt.help;
+    if (name == "--sound") return &opt.sound;
+    if (name == "--graphics-client") return &opt.graphicsClient;
+    return nullptr;
+}
+
+bool TakesValue(const std::string &name) {
+    static const char *const kNames[] = {"--root", "--dt",    "--until", "--time-accel", "--key",
+                                         "--type", "--focus", "--dump",  "--save",       "--record"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// A number option's value: finite, above 0 where `positive`, else at least 0.
+bool NumberOption(const std::string &name, const std::string &value, bool positive, double &out,
+                  std::string &error) {
+    double d = 0;
+    if (Number(value, d) && (positive ? d > 0 : d >= 0)) {
+        out = d;
+        return true;
+    }
+    error = "option " + name + ": malformed number \"" + value + "\"";
+    return false;
+}
+
+// Script entries stay in time order, entries of one time in the order given.
+template <typename Entry>
+bool Earlier(const Entry &a, const Entry &b) {
+    return a.time < b.time;
+}
+
+// The value of an option that takes one, checked; a script entry goes in at its time.
+bool SetOption(const std::string &name, const std::string &value, Options &opt, std::string &error) {
+    if (name == "--dt") return NumberOption(name, value, true, opt.dt, error);
+    if (name == "--until") return NumberOption(name, value, false, opt.until, error);
+    if (name == "--time-accel") return NumberOption(name, value, true, opt.timeAccel, error);
+    if (name == "--key") {
+        KeyEntry k{};
+        if (!TimedEntry(value, k.time, k.name) ||
+            !vhost::HostWorld::ParseKey(k.name, k.key, k.shift, k.ctrl)) {
+            error = "malformed --key entry \"" + value + "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)";
+            return false;
+        }
+        opt.keys.insert(std::upper_bound(opt.keys.begin(), opt.keys.end(), k, Earlier<KeyEntry>), k);
+        return true;
+    }
+    if (name == "--type") {
+        TypeEntry t{};
+        if (!TimedEntry(value, t.time, t.text)) {
+            error = "malformed --type entry \"" + value + "\" (expected T:TEXT)";
+            return false;
+        }
+        opt.types.insert(std::upper_bound(opt.types.begin(), opt.types.end(), t, Earlier<TypeEntry>), t);
+        return true;
+    }
+    std::string &text = name == "--root"  ? opt.root :
+                        name == "--focus" ? opt.focus :
+                        name == "--dump"  ? opt.dump :
+                        name == "--save"  ? opt.save :
+                                            opt.record;
+    text = value;
+    return true;
+}
+
 }  // namespace
 
 const char *Usage() {
@@ -75,72 +140,46 @@ const char *Usage() {
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
-    CLI::App app{"flight"};
-    app.set_help_flag();
-    app.allow_extras();
-    app.add_flag("-h,--help", opt.help);
-    // Every option may be given again; the last value holds. Values are checked where they stand, so
-    // the first bad one is the one reported.
-    auto text = [&](const char *name, std::string &out) {
-        app.add_option(name, out)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    };
-    auto number = [&](const char *name, double &out, bool positive) {
-        app.add_option_function<std::string>(
-               name,
-               [&out, name, positive](const std::string &v) {
-                   if (!Number(v, out) || (positive ? out <= 0 : out < 0))
-                       throw CLI::ValidationError(std::string("option ") + name + ": malformed number \"" +
-                                                  v + "\"");
-               })
-            ->trigger_on_parse();
-    };
-    text("--root", opt.root);
-    number("--dt", opt.dt, true);
-    number("--until", opt.until, false);
-    number("--time-accel", opt.timeAccel, true);
-    app.add_option_function<std::string>(
-           "--key",
-           [&](const std::string &v) {
-               KeyEntry k{};
-               std::string name;
-               if (!TimedEntry(v, k.time, name) || !vhost::HostWorld::ParseKey(name, k.key, k.shift, k.ctrl))
-                   throw CLI::ValidationError("malformed --key entry \"" + v +
-                                              "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
-               k.name = name;
-               opt.keys.push_back(k);
-           })
-        ->trigger_on_parse();
-    app.add_option_function<std::string>(
-           "--type",
-           [&](const std::string &v) {
-               TypeEntry t{};
-               if (!TimedEntry(v, t.time, t.text))
-                   throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
-               opt.types.push_back(t);
-           })
-        ->trigger_on_parse();
-    text("--focus", opt.focus);
-    app.add_flag("--sound", opt.sound);
-    app.add_flag("--graphics-client", opt.graphicsClient);
-    text("--dump", opt.dump);
-    text("--save", opt.save);
-    text("--record", opt.record);
+    // Every option may be given again; the last value holds. Arguments are read in order and the first
+    // bad one is the one reported.
     std::vector<std::string> scenarios;
-    app.add_option("scenario", scenarios);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ArgumentMismatch &e) {
-        // "--dt: 1 required TEXT missing"
-        const std::string what = e.what();
-        error = "option " + what.substr(0, what.find(':')) + " needs a value";
-        return false;
-    } catch (const CLI::ParseError &e) {
-        error = e.what();
-        return false;
-    }
-    for (const std::string &a : app.remaining()) {
-        error = "unknown option " + a;
-        return false;
+    bool optionsEnd = false;  // after "--" every argument is a scenario
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            scenarios.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        // "--name VALUE" or "--name=VALUE".
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        if (bool *flag = Flag(name, opt)) {
+            if (eq != std::string::npos) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            *flag = true;
+            continue;
+        }
+        if (!TakesValue(name)) {
+            error = "unknown option " + name;
+            return false;
+        }
+        // The value is the next argument unless that is an option itself ("--dump --until 0").
+        std::string value;
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+            value = argv[++i];
+        } else {
+            error = "option " + name + " needs a value";
+            return false;
+        }
+        if (!SetOption(name, value, opt, error)) return false;
     }
     if (scenarios.size() > 1) {
         error = "more than one scenario given (" + scenarios[0] + ", " + scenarios[1] + ")";
@@ -148,10 +187,6 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
     }
     if (!scenarios.empty()) opt.scenario = scenarios[0];
     if (!opt.help && !RunBounded(opt, error)) return false;
-    std::stable_sort(opt.keys.begin(), opt.keys.end(),
-                     [](const KeyEntry &x, const KeyEntry &y) { return x.time < y.time; });
-    std::stable_sort(opt.types.begin(), opt.types.end(),
-                     [](const TypeEntry &x, const TypeEntry &y) { return x.time < y.time; });
     return true;
 }
 

@@ -1,0 +1,118 @@
+// The flight runner's command line, read without running anything: the forms of an option, scripts in
+// time order, and a clear error for everything the runner cannot run.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    flight::Options opt;
+    std::string error;
+};
+
+Parsed Parse(std::initializer_list<const char *> args) {
+    std::vector<std::string> words{"flight"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    Parsed p{};
+    p.ok = flight::ParseOptions(static_cast<int>(words.size()), argv.data(), p.opt, p.error);
+    return p;
+}
+
+}  // namespace
+
+TEST(FlightOptions, ValuesInEitherFormTheLastOneHolding) {
+    Parsed p = Parse({"--dt", "0.5", "--until=7", "--until", "9", "--time-accel=10", "--root", "/r",
+                      "--focus", "Sat", "--dump=d.json", "--save", "s.scn", "--record", "r.csv", "--sound",
+                      "--graphics-client", "Orbit"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.opt.dt, 0.5);
+    EXPECT_EQ(p.opt.until, 9.0);
+    EXPECT_EQ(p.opt.timeAccel, 10.0);
+    EXPECT_EQ(p.opt.root, "/r");
+    EXPECT_EQ(p.opt.focus, "Sat");
+    EXPECT_EQ(p.opt.dump, "d.json");
+    EXPECT_EQ(p.opt.save, "s.scn");
+    EXPECT_EQ(p.opt.record, "r.csv");
+    EXPECT_TRUE(p.opt.sound);
+    EXPECT_TRUE(p.opt.graphicsClient);
+    EXPECT_FALSE(p.opt.help);
+    EXPECT_EQ(p.opt.scenario, "Orbit");
+
+    // Nothing given: the default scenario for 600 s in frames of 0.1 s.
+    Parsed none = Parse({});
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_EQ(none.opt.scenario, "Default");
+    EXPECT_EQ(none.opt.dt, 0.1);
+    EXPECT_EQ(none.opt.until, 600.0);
+    EXPECT_EQ(none.opt.timeAccel, 1.0);
+
+    // After "--" an argument is a scenario even when it looks like an option; "-" alone is one too.
+    EXPECT_EQ(Parse({"--", "--odd"}).opt.scenario, "--odd");
+    EXPECT_EQ(Parse({"-"}).opt.scenario, "-");
+    // A value may start with a single dash; the help flag in both spellings skips the run's bounds.
+    EXPECT_EQ(Parse({"--focus", "-x"}).opt.focus, "-x");
+    for (const char *help : {"-h", "--help"}) {
+        Parsed h = Parse({help, "--until", "1e300"});
+        EXPECT_TRUE(h.ok && h.opt.help) << help;
+    }
+}
+
+TEST(FlightOptions, ScriptEntriesInTimeOrderTiesAsGiven) {
+    Parsed p = Parse({"--key", "5:V", "--type=2:42", "--key", "1:E", "--key=1:Shift+E", "--type", "0.5:a:b",
+                      "--type", "2:"});
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.opt.keys.size(), 3u);
+    EXPECT_EQ(p.opt.keys[0].name, "E");
+    EXPECT_FALSE(p.opt.keys[0].shift);
+    EXPECT_EQ(p.opt.keys[1].name, "Shift+E");
+    EXPECT_TRUE(p.opt.keys[1].shift);
+    EXPECT_EQ(p.opt.keys[1].key, p.opt.keys[0].key);
+    EXPECT_EQ(p.opt.keys[2].time, 5.0);
+    ASSERT_EQ(p.opt.types.size(), 3u);
+    EXPECT_EQ(p.opt.types[0].text, "a:b");  // the text runs from the first colon on
+    EXPECT_EQ(p.opt.types[1].text, "42");
+    EXPECT_EQ(p.opt.types[2].text, "");
+}
+
+TEST(FlightOptions, RefusedWithTheFirstFaultNamed) {
+    const struct {
+        std::initializer_list<const char *> args;
+        const char *error;
+    } cases[] = {
+        {{"Default", "--dt"}, "option --dt needs a value"},
+        {{"--dump", "--until", "0"}, "option --dump needs a value"},
+        {{"--bogus", "--until", "soon"}, "unknown option --bogus"},
+        {{"--bogus=1"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--sound=false"}, "option --sound takes no value"},
+        {{"A", "B", "C"}, "more than one scenario given (A, B)"},
+        {{"--until", "soon", "--bogus"}, "option --until: malformed number \"soon\""},
+        {{"--until="}, "option --until: malformed number \"\""},
+        {{"--dt", "0"}, "option --dt: malformed number \"0\""},
+        {{"--time-accel", "-2"}, "option --time-accel: malformed number \"-2\""},
+        {{"--until", "-1"}, "option --until: malformed number \"-1\""},
+        {{"--dt", "nan"}, "option --dt: malformed number \"nan\""},
+        {{"--until", "1e999"}, "option --until: malformed number \"1e999\""},
+        {{"--dt", "0.5s"}, "option --dt: malformed number \"0.5s\""},
+        {{"--key", "5:NOSUCHKEY"},
+         "malformed --key entry \"5:NOSUCHKEY\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
+        {{"--key", "V"}, "malformed --key entry \"V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
+        {{"--key", "-1:V"}, "malformed --key entry \"-1:V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
+        {{"--type", "soon"}, "malformed --type entry \"soon\" (expected T:TEXT)"},
+        {{"--until", "1e300"}, "--until 1e+300 s is later than 1e+10 s (about 317 years)"},
+    };
+    for (const auto &c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_FALSE(p.ok) << c.error;
+        EXPECT_EQ(p.error, c.error);
+    }
+}
