@@ -7,6 +7,7 @@
 #include "lifecycle.h"
 #include "mesh_files.h"
 #include "physics/aerodynamics.h"
+#include "random_stream.h"
 #include "status.h"
 #include "text.h"
 #include "textures.h"
@@ -203,7 +204,7 @@ double oapiGetTimeAcceleration() {
 double oapiRand() {
     World *w = CurrentWorld();
     if (!w) return 0.0;
-    return static_cast<double>(w->rng() >> 11) * 0x1.0p-53;  // 53 random bits: uniform in [0, 1)
+    return static_cast<double>(w->random->engine() >> 11) * 0x1.0p-53;  // 53 random bits: uniform in [0, 1)
 }
 
 double oapiGetInducedDrag(double cl, double A, double e) { return InducedDrag(cl, A, e); }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "random_stream.h"
+
 namespace vhost {
 
 namespace {
@@ -129,7 +131,7 @@ int Vessel::TankIndex(const Tank *t) const { return tanks.IndexOf(t); }
 
 int Vessel::ThrusterIndex(const Thruster *t) const { return thrusters.IndexOf(t); }
 
-World::World(const Settings &s) : settings(s) {}
+World::World(const Settings &s) : settings(s), random(std::make_unique<RandomStream>()) {}
 
 World::~World() = default;
 

@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +26,7 @@ namespace vhost {
 struct Vessel;
 struct ModuleLib;
 struct ClassFile;
+struct RandomStream;
 
 // A level or fraction held within 0 and 1 (a NaN stays NaN).
 inline double Clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
@@ -294,8 +294,8 @@ public:
     uint64_t focus = 0;
     EventLog events;
     std::unique_ptr<InputBox> inputBox;
-    std::mt19937_64 rng{20260101};
-    int callbackDepth = 0;  // > 0 while a frame or a module callback runs
+    std::unique_ptr<RandomStream> random;  // oapiRand
+    int callbackDepth = 0;                 // > 0 while a frame or a module callback runs
     bool inFrame = false;
     bool deleting = false;               // deferred deletions are running
     bool closing = false;                // the world is being torn down (BeginClosing)
