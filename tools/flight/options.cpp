@@ -61,10 +61,19 @@ bool *Flag(const std::string &name, Options &opt) {
     return nullptr;
 }
 
-bool TakesValue(const std::string &name) {
-    static const char *const kNames[] = {"--root", "--dt",    "--until", "--time-accel", "--key",
-                                         "--type", "--focus", "--dump",  "--save",       "--record"};
-    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+// The field an option of a text value sets; null for any other name.
+std::string *TextOption(const std::string &name, Options &opt) {
+    if (name == "--root") return &opt.root;
+    if (name == "--focus") return &opt.focus;
+    if (name == "--dump") return &opt.dump;
+    if (name == "--save") return &opt.save;
+    if (name == "--record") return &opt.record;
+    return nullptr;
+}
+
+bool TakesValue(const std::string &name, Options &opt) {
+    static const char *const kNames[] = {"--dt", "--until", "--time-accel", "--key", "--type"};
+    return TextOption(name, opt) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
 // A number option's value: finite, above 0 where `positive`, else at least 0.
@@ -109,13 +118,12 @@ bool SetOption(const std::string &name, const std::string &value, Options &opt, 
         opt.types.insert(std::upper_bound(opt.types.begin(), opt.types.end(), t, Earlier<TypeEntry>), t);
         return true;
     }
-    std::string &text = name == "--root"  ? opt.root :
-                        name == "--focus" ? opt.focus :
-                        name == "--dump"  ? opt.dump :
-                        name == "--save"  ? opt.save :
-                                            opt.record;
-    text = value;
-    return true;
+    if (std::string *text = TextOption(name, opt)) {
+        *text = value;
+        return true;
+    }
+    error = "unknown option " + name;
+    return false;
 }
 
 }  // namespace
@@ -165,7 +173,7 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
             *flag = true;
             continue;
         }
-        if (!TakesValue(name)) {
+        if (!TakesValue(name, opt)) {
             error = "unknown option " + name;
             return false;
         }
