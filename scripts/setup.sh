@@ -3,6 +3,17 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Installs the Debian packages given (as root, with apt-get); without root, names them and stops.
+install_packages() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages: $* (run as root to install them)" >&2
+        exit 1
+    fi
+    echo "installing: $*" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+}
+
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
@@ -13,37 +24,19 @@ command -v ld.lld >/dev/null 2>&1 || need+=(lld)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "installing: ${need[*]}" >&2
-        DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-    else
-        echo "missing packages: ${need[*]} (run as root to install them)" >&2
-        exit 1
-    fi
+    install_packages "${need[@]}"
 fi
 
 # The asan preset builds with clang, its sanitizer runtimes and libFuzzer (for the fuzz targets).
 need_clang() {
     command -v clang++ >/dev/null 2>&1 && [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] &&
         return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "missing: clang++ with libFuzzer (packages clang, libclang-rt-dev; run as root to install them)" >&2
-        exit 1
-    fi
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev >/dev/null
+    install_packages clang libclang-rt-dev
 }
 
 # scripts/tidy's clang-tidy.
 need_clang_tidy() {
-    command -v clang-tidy >/dev/null 2>&1 && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "missing packages: clang-tidy (run as root to install them)" >&2
-        exit 1
-    fi
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-tidy >/dev/null
+    command -v clang-tidy >/dev/null 2>&1 || install_packages clang-tidy
 }
 
 # Configures a preset (further arguments go to cmake). A build folder that another generator made
