@@ -265,3 +265,20 @@ TEST(HostLifecycle, VesselNamesCompareWithoutCaseAndATakenNameGetsAFreeSuffix) {
     ASSERT_TRUE(w->SetFocus("other"));
     EXPECT_EQ(oapiGetVesselInterface(w->Focus())->GetName(), std::string("Other"));
 }
+
+// oapiRand is seeded with the world: every world draws the same numbers in [0, 1), so a run repeats.
+TEST(HostLifecycle, EveryWorldDrawsTheSameRandomNumbers) {
+    std::vector<double> first;
+    for (int world = 0; world < 2; ++world) {
+        auto w = MakeWorld();
+        std::vector<double> draws;
+        for (int i = 0; i < 4; ++i) draws.push_back(oapiRand());
+        for (double x : draws) EXPECT_TRUE(x >= 0 && x < 1) << x;
+        EXPECT_NE(draws[0], draws[1]);
+        if (world == 0)
+            first = draws;
+        else
+            EXPECT_EQ(draws, first);
+    }
+    EXPECT_EQ(oapiRand(), 0.0);  // no world
+}
