@@ -1,6 +1,5 @@
-// The world's random numbers (oapiRand), from a fixed seed so that a run repeats exactly. Apart from
-// world.h, which every source of the host reads, so that only the world's making and oapiRand read
-// <random>.
+// The world's random numbers (oapiRand), from a fixed seed so that a run repeats exactly. Kept out of
+// world.h, which every source of the host reads: only the world's making and oapiRand read <random>.
 #pragma once
 
 #include <random>
