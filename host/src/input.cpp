@@ -8,22 +8,6 @@
 
 namespace vhost {
 
-int DeliverKey(World &w, Vessel &v, DWORD key, bool down, bool shift, bool ctrl) {
-    char kstate[256] = {0};
-    if (down && key < 256) kstate[key] = static_cast<char>(0x80);
-    if (shift) kstate[OAPI_KEY_LSHIFT] = static_cast<char>(0x80);
-    if (ctrl) kstate[OAPI_KEY_LCONTROL] = static_cast<char>(0x80);
-    int result = 0;
-    {
-        CallbackScope scope(w);
-        result = v.v2->clbkConsumeBufferedKey(key, down, kstate);
-    }
-    w.Log("key", &v,
-          Format("%s%s0x%02X %s -> %d", shift ? "Shift+" : "", ctrl ? "Ctrl+" : "", key, down ? "down" : "up",
-                 result));
-    return result;
-}
-
 namespace {
 
 struct KeyName {
@@ -60,7 +44,33 @@ bool StartsWithNoCase(const std::string &s, const char *prefix) {
     return s.size() > n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
+// The timeline names a key as --key takes it, so that a line can be given back to the runner, and
+// adds the code the module sees; a code without a name shows as "?".
+std::string KeyText(DWORD key, bool shift, bool ctrl) {
+    const char *name = "?";
+    for (const KeyName &k : kKeys)
+        if (k.code == key) {
+            name = k.name;
+            break;
+        }
+    return Format("%s%s%s (0x%02X)", shift ? "Shift+" : "", ctrl ? "Ctrl+" : "", name, key);
+}
+
 }  // namespace
+
+int DeliverKey(World &w, Vessel &v, DWORD key, bool down, bool shift, bool ctrl) {
+    char kstate[256] = {0};
+    if (down && key < 256) kstate[key] = static_cast<char>(0x80);
+    if (shift) kstate[OAPI_KEY_LSHIFT] = static_cast<char>(0x80);
+    if (ctrl) kstate[OAPI_KEY_LCONTROL] = static_cast<char>(0x80);
+    int result = 0;
+    {
+        CallbackScope scope(w);
+        result = v.v2->clbkConsumeBufferedKey(key, down, kstate);
+    }
+    w.Log("key", &v, KeyText(key, shift, ctrl) + Format(" %s -> %d", down ? "down" : "up", result));
+    return result;
+}
 
 bool ParseKeyName(const std::string &text, DWORD &key, bool &shift, bool &ctrl) {
     std::string rest = text;

@@ -6,7 +6,7 @@ execute_process(COMMAND ${FLIGHT} --until 2 --dt 0.5 --key 0:K --key 0.5:Shift+K
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "flight exited with ${rc}: ${err}")
 endif()
-foreach(expected "key       Probe: 0x25 down -> 1" "key       Probe: Shift\\+0x25 down -> 1"
+foreach(expected "key       Probe: K \\(0x25\\) down -> 1" "key       Probe: Shift\\+K \\(0x25\\) down -> 1"
                  "inputbox  Probe: \"Counter value\"" "oops\" refused" "42\" accepted"
                  "orbit Sat: apoapsis (399\\.9|400\\.0)[0-9]* km, periapsis (399\\.9|400\\.0)[0-9]* km, inclination 0\\.000 deg")
     if(NOT out MATCHES "${expected}")

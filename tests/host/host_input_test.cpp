@@ -2,6 +2,8 @@
 // and the switches of the sound and graphics-client stand-ins.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "OrbiterSoundSDK40.h"
 #include "gcAPI.h"
 #include "host_test_support.h"
@@ -31,7 +33,7 @@ TEST(HostInput, BufferedKeysCarryTheKeyStateAndReturnTheHandlersResult) {
     EXPECT_EQ(Counter(*w, "A"), 11);
     std::vector<vhost::Event> keys = EventsOf(*w, "key");
     ASSERT_EQ(keys.size(), 4u);
-    EXPECT_EQ(keys[1].text, "Shift+0x25 down -> 1");
+    EXPECT_EQ(keys[1].text, "Shift+K (0x25) down -> 1");
     // A module's SendBufferedKey reaches its own handler and gives back what the handler answered.
     VESSEL *a = w->Interface("A");
     EXPECT_EQ(a->SendBufferedKey(OAPI_KEY_K), 1);
@@ -60,6 +62,43 @@ TEST(HostInput, KeyNamesOfTheRunner) {
         EXPECT_EQ(key, c.key) << c.name;
         EXPECT_EQ(shift, c.shift) << c.name;
         EXPECT_EQ(ctrl, c.ctrl) << c.name;
+    }
+}
+
+TEST(HostInput, TimelineNamesKeysAsTheRunnerTakesThemWithTheirCodes) {
+    // Codes of the keyboard's scan-code set: K 0x25, P 0x19, numeric-keypad minus 0x4A, left Shift 0x2A
+    // (a key of no name: it only modifies).
+    struct Case {
+        DWORD key;
+        bool shift, ctrl, down;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0x25, false, false, true, "K (0x25) down -> 1"},
+        {0x25, true, false, true, "Shift+K (0x25) down -> 1"},
+        {0x19, true, true, true, "Shift+Ctrl+P (0x19) down -> 0"},
+        {0x4A, false, true, false, "Ctrl+SUBTRACT (0x4A) up -> 0"},
+        {0x2A, false, false, true, "? (0x2A) down -> 0"},
+        {0x2A, true, false, false, "Shift+? (0x2A) up -> 0"},
+    };
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    for (const Case &c : cases) w->SendKey(c.key, c.shift, c.ctrl, c.down);
+    std::vector<vhost::Event> keys = EventsOf(*w, "key");
+    ASSERT_EQ(keys.size(), std::size(cases));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(keys[i].vessel, "A");
+        EXPECT_EQ(keys[i].text, c.text);
+        // The name written is one --key reads back as the same key and modifiers.
+        const std::string name = keys[i].text.substr(0, keys[i].text.find(" ("));
+        if (name.find('?') != std::string::npos) continue;
+        DWORD key = 0;
+        bool shift = false, ctrl = false;
+        ASSERT_TRUE(vhost::HostWorld::ParseKey(name, key, shift, ctrl)) << name;
+        EXPECT_EQ(key, c.key) << name;
+        EXPECT_EQ(shift, c.shift) << name;
+        EXPECT_EQ(ctrl, c.ctrl) << name;
     }
 }
 
