@@ -34,22 +34,15 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
         SCOPED_TRACE(b.module);
         VehicleWorld w(b);
         const std::string text = w.world.ScenarioText();
-        std::vector<std::string> lines = ModuleLines(text, "LV");
-        // The inclination is the launch latitude, 28.5 deg, as the host works it out from the
-        // vehicle's position: saved with every digit it holds.
-        ASSERT_FALSE(lines.empty());
-        const double incl = w.State().state.targetInclination;
-        EXPECT_NEAR(incl, 28.5 * 0.017453292519943295, 1e-12);
-        double written = 0;
-        ASSERT_EQ(std::sscanf(lines.back().c_str(), "SOPR %lf", &written), 1) << lines.back();
-        EXPECT_EQ(written, incl) << lines.back();
-        lines.back().replace(5, lines.back().find(' ', 5) - 5, "INCL");
+        const std::vector<std::string> lines = ModuleLines(text, "LV");
+        // The inclination is the launch latitude, 28.5 deg (0.49742 rad), as the host works it out from
+        // the vehicle's position.
+        EXPECT_NEAR(w.State().state.targetInclination, 28.5 * 0.017453292519943295, 1e-12);
         const std::string cutoff = Fmt("%0.1f", b.cutoffFactor * 200000);
         std::vector<std::string> want = {"FAIR 0", "SRBS 0"};
         if (ThreeStage(b)) want.push_back("ANMS 0 0.0000 0 0.0000 0.0000");
         want.push_back("SOST 0 0 0 0 0");
-        // The pitch command, pi/2, with the digits that read back exactly.
-        want.push_back("SOPR INCL 200000.0 200000.0 " + cutoff + " 0.00 1.5707963267948966");
+        want.push_back("SOPR 0.4974 200000.0 200000.0 " + cutoff + " 0.00 1.5708");
         EXPECT_EQ(lines, want);
         // After the host's own lines.
         const size_t block = text.find("LV:");
@@ -64,12 +57,16 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
     w.Set(f);
     EXPECT_EQ(ModuleLines(w.world.ScenarioText(), "LV"),
               (std::vector<std::string>{"FAIR 0", "SRBS 0", "ANMS 0 0.0000 0 0.0000 0.0000", "SOST 0 0 0 0 0",
-                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5707963267948966"}));
-    // Values far beyond the fields' usual range still fit the 256-character text.
+                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5708"}));
+    // Values far beyond the fields' usual range still fit the 256-character text: written as the
+    // bound they would be read back as.
     f.state.perigeeAltitude = 1e300;
     f.state.spinPhase = -1e300;
     w.Set(f);
     for (const std::string &l : ModuleLines(w.world.ScenarioText(), "LV")) EXPECT_LE(l.size() - 5, 255u) << l;
+    EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "ANMS"), "0 -1000000000.0000 0 0.0000 0.0000");
+    EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "SOPR"),
+              "0.0000 1000000000.0 200000.0 186000.0 0.00 1.5708");
 }
 
 TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {

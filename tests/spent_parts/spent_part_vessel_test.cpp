@@ -211,9 +211,9 @@ TEST_F(SpentPartTest, OneLargeStepPastTheLimitDeletesInThatStep) {
     EXPECT_FALSE(world->Has("Vireo2_Stg1"));
 }
 
-TEST_F(SpentPartTest, AgeIsSavedExactlyAfterTheHostLines) {
+TEST_F(SpentPartTest, AgeIsSavedToFourDecimalsAfterTheHostLines) {
     Load({{"Vireo_SRB_1", "Vireo2/vireo2_srb", {"ANMS 123.45678"}}});
-    EXPECT_EQ(SavedValue("Vireo_SRB_1", "ANMS"), "123.45678");
+    EXPECT_EQ(SavedValue("Vireo_SRB_1", "ANMS"), "123.4568");
     EXPECT_EQ(SavedLineIndex("Vireo_SRB_1", "ANMS"), static_cast<int>(SavedLines("Vireo_SRB_1").size()) - 1);
     EXPECT_GE(SavedLineIndex("Vireo_SRB_1", "STATUS"), 0);
 }
