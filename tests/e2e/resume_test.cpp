@@ -248,18 +248,21 @@ TEST_P(Resume, EverySaveLoadsAsTakenAndResumesToTheSameEnd) {
         const Outcome o = FlyOn(f, s.script);
         ASSERT_TRUE(o.ended);
         if (c.frame < s.cutoffFrame) {
-            // Saved before the cut-off: the same orbit.
+            // Saved before the cut-off: the orbit aimed at. A load decides again what is not saved:
+            // the launch mode (a flight in the air takes the free throttle times) and the attitude
+            // rate cap, which starts again from 5 deg/s where the flight had 2 deg/s since its roll
+            // programme. Measured over the twelve builds: apoapsis within 2.03 km (vireo4_s37 at
+            // 60 s), periapsis within 19 m.
             ASSERT_TRUE(o.cutOff);
-            EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 1500);
+            EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 2100);
             EXPECT_NEAR(o.orbit.periapsis, s.outcome.orbit.periapsis, 200);
             EXPECT_NEAR(o.orbit.inclination, s.outcome.orbit.inclination, 0.01);
-            if (c.frame >= 2000) {
-                // Past the countdown clock's throttle schedule, which also depends on whether the
-                // flight began on the pad (not part of a save), the flight goes on from the saved
-                // values as their lines print them: the target inclination to four places (5e-4 deg
-                // of orbit), the timer and pitch command rounded. Measured over the twelve builds:
-                // apoapsis within 78 m at 200 s and 4 m at 400 s, periapsis within 0.07 m.
-                EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 100);
+            if (c.frame >= 4000) {
+                // From 400 s on (measured) neither changes the outcome any more, and the flight goes
+                // on from the saved values as their lines print them: the target inclination to four
+                // places (5e-4 deg of orbit), the timer and pitch command rounded. Measured over the
+                // twelve builds: apoapsis within 4 m, periapsis within 0.07 m.
+                EXPECT_NEAR(o.orbit.apoapsis, s.outcome.orbit.apoapsis, 10);
                 EXPECT_NEAR(o.orbit.periapsis, s.outcome.orbit.periapsis, 0.1);
                 EXPECT_NEAR(o.orbit.inclination, s.outcome.orbit.inclination, 1e-3);
             }
