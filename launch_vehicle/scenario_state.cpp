@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "OrbiterSoundSDK40.h"
-#include "guidance.h"
 #include "launch_vehicle.h"
 #include "scenario_values.h"
 
@@ -117,9 +116,6 @@ void LaunchVehicle::clbkPostCreation() {
         if (state.spinState == SPINNING_UP || state.spinState == SPINNING) state.spinState = SPIN_SEPARATED;
     }
     UpdateEmptyMass();
-    // The rate cap is not saved but follows from the ascent phase: a flight past its roll programme
-    // steers on with the cap it had.
-    if (state.ascentPhase > ROLL_PROGRAM) work.maxAttitudeRate = guidance::kRateCapAfterRoll;
     ApplyCutoffRule();
     double longitude, latitude, radius;
     GetEquPos(longitude, latitude, radius);

@@ -247,19 +247,15 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
     EXPECT_EQ(VehicleWorld(kBuilds[5]).State().state.cutoffAltitude, 196000.0);
 }
 
-// The attitude rate cap is not saved: a flight restored past its roll programme steers on with the cap
-// of 2 deg/s it had, one restored before with the 5 deg/s it starts with.
-TEST(PostCreation, RateCapFollowsTheRestoredAscentPhase) {
+// The attitude rate cap is not saved: a loaded flight starts again from the default 5 deg/s, whatever
+// its ascent phase, and only the end of a roll programme flown after the load sets 2 deg/s.
+TEST(PostCreation, RateCapStartsAtFiveDegreesPerSecondAfterALoad) {
     const double deg = 0.017453292519943295;
-    const struct {
-        const char *sost;
-        double cap;  // deg/s
-    } cases[] = {{"SOST 0 1 0 0 0", 5}, {"SOST 0 1 1 0 0", 5}, {"SOST 0 1 2 0 0", 2},
-                 {"SOST 0 1 4 0 0", 2}, {"SOST 1 0 6 1 1", 2}, {"SOST 1 0 0 0 0", 5}};
     for (const BuildRow &b : {kBuilds[1], kBuilds[10]}) {
-        for (const auto &c : cases) {
-            VehicleWorld w(b, VehicleScenario(Cls(b), {c.sost}));
-            EXPECT_EQ(w.State().work.maxAttitudeRate, c.cap * deg) << b.module << " " << c.sost;
+        for (const char *sost : {"SOST 0 1 0 0 0", "SOST 0 1 1 0 0", "SOST 0 1 2 0 0", "SOST 0 1 3 0 0",
+                                 "SOST 0 1 4 0 0", "SOST 1 0 6 1 1", "SOST 1 0 0 0 0"}) {
+            VehicleWorld w(b, VehicleScenario(Cls(b), {sost}));
+            EXPECT_EQ(w.State().work.maxAttitudeRate, 5 * deg) << b.module << " " << sost;
         }
     }
 }
