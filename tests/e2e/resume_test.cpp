@@ -155,7 +155,7 @@ struct Straight {
 // saved: a save holds its reals to the digits its lines print, and a load decides again what no line
 // holds, the launch mode and the attitude-rate cap. The ascent's guidance carries a small difference
 // early on into one of hundreds of metres at the cut-off. Each bound is the largest difference measured
-// over the twelve builds, in its comment, with a margin of about a quarter.
+// over the twelve builds (in its comment) with a margin of a quarter to a half, rounded up.
 struct Span {
     const char *name;
     double apoapsis, periapsis;  // m
@@ -163,23 +163,23 @@ struct Span {
 };
 // Still on the pad: the load finds the vehicle on the pad and decides ON_PAD, as the flight did. Only
 // printed digits are lost (the timer to 0.01 s, the pitch command to 1e-4 rad), and the restore takes
-// the launch latitude as the target inclination again. Measured 414 m, 1.8 m, 0 deg.
+// the launch latitude as the target inclination again. Measured 414 m, 1.8 m, 1e-7 deg.
 constexpr Span kOnThePad = {"on the pad", 500, 2.5, 1e-6};
 // The last frame on the pad: the pad lets go at the start of the next frame, before the vehicle's
 // first step decides the launch mode, which is then FREE. Its schedule keeps the main engine off up to
-// 10 s on the clock: one frame without the core engine. Measured 1648 m, 18.2 m, 0 deg.
+// 10 s on the clock: one frame without the core engine. Measured 1648 m, 18.2 m, 1e-7 deg.
 constexpr Span kLastFrameOnThePad = {"last frame on the pad", 2000, 25, 1e-6};
 // Free of the pad until the main level is full again after the throttle bucket: the schedule runs on
 // the FREE throttle times, which in the three- and four-booster builds and vireo9h_s37 are not those
 // on the pad; and the cap as below. Measured 2028 m, 18.4 m, 2.3e-4 deg.
-constexpr Span kThrottleBucket = {"throttle bucket", 2500, 25, 1e-3};
+constexpr Span kThrottleBucket = {"throttle bucket", 2500, 25, 3e-4};
 // Until the straight-through flight last turned at its 2 deg/s cap, in the second stage's first turn
 // to its guidance's direction: after a load the cap starts again from 5 deg/s, and the vehicle turns
 // faster. Measured 1926 m, 26.2 m, 5.2e-4 deg.
-constexpr Span kRateCap = {"rate cap", 2500, 35, 1e-3};
+constexpr Span kRateCap = {"rate cap", 2500, 35, 7e-4};
 // Later, up to the cut-off, the cap no longer binds: only printed digits are lost, the target
-// inclination's (1e-4 rad) being the one that shows. Measured 14.1 m, 0.1 m, 5.2e-4 deg.
-constexpr Span kPrintedDigits = {"printed digits", 20, 0.5, 1e-3};
+// inclination's (1e-4 rad) being the one that shows. Measured 14.1 m, 0.12 m, 5.2e-4 deg.
+constexpr Span kPrintedDigits = {"printed digits", 20, 0.2, 7e-4};
 
 const Span &SpanOf(const Straight &s, int frame) {
     if (frame < s.lastOnPad) return kOnThePad;
