@@ -173,9 +173,10 @@ constexpr Span kLastFrameOnThePad = {"last frame on the pad", 2000, 25, 1e-6};
 // the FREE throttle times, which in the three- and four-booster builds and vireo9h_s37 are not those
 // on the pad; and the cap as below. Measured 2028 m, 18.4 m, 2.3e-4 deg.
 constexpr Span kThrottleBucket = {"throttle bucket", 2500, 25, 3e-4};
-// Until the straight-through flight last turned at its 2 deg/s cap, in the second stage's first turn
-// to its guidance's direction: after a load the cap starts again from 5 deg/s, and the vehicle turns
-// faster. Measured 1926 m, 26.2 m, 5.2e-4 deg.
+// Until the straight-through flight last turned at its 2 deg/s cap (it does from the end of the core's
+// burn until the second stage's steering settles, at the latest just after the fairing has gone): after
+// a load the cap starts again from 5 deg/s, and the vehicle turns faster. Measured 1926 m, 26.2 m,
+// 5.2e-4 deg.
 constexpr Span kRateCap = {"rate cap", 2500, 35, 7e-4};
 // Later, up to the cut-off, the cap no longer binds: only printed digits are lost, the target
 // inclination's (1e-4 rad) being the one that shows. Measured 14.1 m, 0.12 m, 5.2e-4 deg.
@@ -190,7 +191,7 @@ const Span &SpanOf(const Straight &s, int frame) {
 }
 
 // Saves along the ascent, by frame: every 5 s over the first 120 s, then every 50 s, and every 10 s
-// while the second stage settles on its guidance's direction.
+// while the second stage's steering settles.
 std::map<int, std::string> SweepSaves() {
     std::map<int, std::string> plan;
     auto at = [&](int second) { plan.emplace(second * 10, std::to_string(second) + " s"); };
@@ -225,7 +226,7 @@ Straight FlyStraight(const BuildCase &b) {
         // Pitch and yaw are the rates the cap holds; they come near it only when it binds.
         VECTOR3 w;
         f.World().Interface("LV")->GetAngularVel(w);
-        if (std::max(std::fabs(w.x), std::fabs(w.y)) * kDeg > 1.9) s.lastCappedTurn = n;
+        if (s.cutoffFrame < 0 && std::max(std::fabs(w.x), std::fabs(w.y)) * kDeg > 1.9) s.lastCappedTurn = n;
         if (created.count("Vireo_SRB_1")) save(n + kAfter, "booster group 1 gone");
         if (created.count("Vireo_SRB_4") && b.boosters == 9) save(n + kAfter, "booster group 2 gone");
         if (created.count("Vireo_SRB_7")) save(n + kAfter, "booster group 3 gone");
