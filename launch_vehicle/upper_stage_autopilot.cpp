@@ -133,7 +133,7 @@ double SlewedLevel(const BurnState &now, double levelTarget, double dt) {
 
 void LaunchVehicle::UpperStageAutopilot() {
     // The second-stage engine went with its stage: nothing is left to fly.
-    if (state.flightStage != SECOND_STAGE) {
+    if (state.flightStage == THIRD_STAGE) {
         state.upperStageAutopilotOn = 0;
         return;
     }

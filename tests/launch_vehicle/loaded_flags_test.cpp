@@ -113,7 +113,7 @@ TEST(LoadedFlags, AutopilotSwitches) {
         for (int upper : {0, 1}) {
             // v is the first stage's switch. A step runs the first-stage autopilot at 1 (its
             // countdown moves the clock in the first stage; in the second it does nothing), else the
-            // upper stage's at 1 (its coast moves the clock in the second stage).
+            // upper stage's at 1 (its coast moves the clock in either stage).
             for (int stage : {0, 1}) {
                 const std::string sost = "SOST " + std::to_string(stage) + " " + n + " " +
                                          (stage == 0 ? "0 " : "6 ") + std::to_string(upper) + " 0";
@@ -126,9 +126,10 @@ TEST(LoadedFlags, AutopilotSwitches) {
                 EXPECT_EQ(line->text, active ? "V = Launch Autopilot Active" : "V = Start Launch Autopilot");
                 EXPECT_EQ(line->colour, active ? kActiveColour : kStartColour);
                 w.world.Step(0.1);
-                const bool runs = stage == 0 ? v == 1 : v != 1 && upper == 1;
+                const bool runs = stage == 0 ? v == 1 || upper == 1 : v != 1 && upper == 1;
                 EXPECT_NEAR(w.State().state.sequenceTimer, runs ? 0.1 : 0.0, 1e-12);
                 EXPECT_EQ(w.State().state.firstStageAutopilotOn, v);
+                EXPECT_EQ(w.State().state.upperStageAutopilotOn, upper) << "no autopilot switches itself off";
             }
         }
         {
