@@ -42,13 +42,6 @@ ScenarioValues &ScenarioValues::Real(double &field) {
     return *this;
 }
 
-ScenarioValues &ScenarioValues::Flag(bool &field) {
-    int number = field ? 1 : 0;
-    Int(number);
-    if (number == 0 || number == 1) field = number == 1;
-    return *this;
-}
-
 ScenarioLine &ScenarioLine::Int(int value) {
     char word[16];
     std::snprintf(word, sizeof word, "%d", value);

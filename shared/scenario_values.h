@@ -27,8 +27,6 @@ public:
     // Each reads the next value into its field, unless an earlier value did not read.
     ScenarioValues &Int(int &field);
     ScenarioValues &Real(double &field);
-    // A flag saved as 0 or 1; any other number leaves the flag as it was, and the reading goes on.
-    ScenarioValues &Flag(bool &field);
     // An enumeration saved as its number; a number without a name is kept as it came.
     template <typename E>
     ScenarioValues &Enum(E &field) {

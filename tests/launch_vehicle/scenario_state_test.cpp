@@ -118,19 +118,19 @@ TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
             EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
         }
         {
-            // A flag other than 0 or 1 is refused and the reading goes on, so the fairing stays on and
-            // counts; a phase or step number without a name is kept and saved back as it came.
+            // Flags, phases and step numbers other than the named ones are kept and saved back as
+            // they came; the fairing at 2 is not on (0), so its mass does not count.
             VehicleWorld w(b, VehicleScenario(Cls(b), {"FAIR 2", "SOST 0 2 9 -1 5"}));
             const LvState f = w.State();
-            EXPECT_FALSE(f.state.fairingJettisoned);
-            EXPECT_FALSE(f.state.firstStageAutopilotOn);
+            EXPECT_EQ(f.state.fairingJettisoned, 2);
+            EXPECT_EQ(f.state.firstStageAutopilotOn, 2);
             EXPECT_EQ(static_cast<int>(f.state.ascentPhase), 9);
-            EXPECT_FALSE(f.state.upperStageAutopilotOn);
+            EXPECT_EQ(f.state.upperStageAutopilotOn, -1);
             EXPECT_EQ(static_cast<int>(f.state.upperStageSequence), 5);
-            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
+            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0));
             const std::string text = w.world.ScenarioText();
-            EXPECT_EQ(ScenarioValue(text, "LV", "FAIR"), "0");
-            EXPECT_EQ(ScenarioValue(text, "LV", "SOST"), "0 0 9 0 5");
+            EXPECT_EQ(ScenarioValue(text, "LV", "FAIR"), "2");
+            EXPECT_EQ(ScenarioValue(text, "LV", "SOST"), "0 2 9 -1 5");
         }
         std::string saved;
         {
