@@ -4,10 +4,12 @@
 // value drifts, no line is lost or split, every tank and thruster level comes back where it was, and an
 // attached vessel comes back where its attachment holds it.
 //
-// Every save holds each value exactly, so the first two saves are the same text but for one value
-// that the restore derives from the place itself: it raises a target inclination below the latitude
-// to the latitude, so a vessel that flew towards a pole may come back with a higher one. The third
-// save must equal the second.
+// Every save writes each value as its line's format prints it, and such a text reads back to the same
+// value, so the first two saves are the same text but for two values that the restore derives from
+// others: it raises a target inclination below the latitude to the latitude, so a vessel that flew
+// towards a pole may come back with a higher one; and it works the cut-off altitude out from the
+// perigee altitude as read back, which may land one printed digit (0.1 m) away from the one worked out
+// from the perigee in flight. The third save must equal the second.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,36 +52,45 @@ bool SavedText(const std::string &scenario, uint64_t keys, bool fly, std::string
     return true;
 }
 
+// Values of a vehicle's "SOPR" line that the restore derives.
+enum class Derived { NONE, INCLINATION, CUTOFF };
+
 struct Word {
     std::string text;
-    bool inclination;  // the first value of a vehicle's "SOPR" line
+    Derived derived;
 };
 
 std::vector<Word> Words(const std::string &text) {
     std::vector<Word> words;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        bool first = true, sopr = false;
-        std::string w;
-        for (std::istringstream in(line); in >> w;) {
-            words.push_back({w, sopr});
-            sopr = first && w == "SOPR";
-            first = false;
+        std::string key, w;
+        std::istringstream in(line);
+        in >> key;
+        words.push_back({key, Derived::NONE});
+        for (int value = 1; in >> w; ++value) {
+            Derived d = Derived::NONE;
+            if (key == "SOPR" && value == 1) d = Derived::INCLINATION;
+            if (key == "SOPR" && value == 4) d = Derived::CUTOFF;
+            words.push_back({w, d});
         }
     }
     return words;
 }
 
-// The same words, but a target inclination may have been raised to the latitude.
-bool SameButRaisedInclination(const std::string &a, const std::string &b) {
+// The same words, but a target inclination may have been raised to the latitude and a cut-off
+// altitude moved by one printed digit.
+bool SameButDerivedValues(const std::string &a, const std::string &b) {
     const std::vector<Word> wa = Words(a), wb = Words(b);
     if (wa.size() != wb.size()) return false;
     for (size_t i = 0; i < wa.size(); ++i) {
         if (wa[i].text == wb[i].text) continue;
-        if (!wa[i].inclination) return false;
+        if (wa[i].derived == Derived::NONE || wa[i].derived != wb[i].derived) return false;
         char *endA = nullptr, *endB = nullptr;
         const double x = std::strtod(wa[i].text.c_str(), &endA), y = std::strtod(wb[i].text.c_str(), &endB);
-        if (*endA || *endB || !(std::fabs(y) >= std::fabs(x))) return false;
+        if (*endA || *endB) return false;
+        if (wa[i].derived == Derived::INCLINATION && !(std::fabs(y) >= std::fabs(x))) return false;
+        if (wa[i].derived == Derived::CUTOFF && !(std::fabs(y - x) <= 0.1 + 1e-6)) return false;
     }
     return true;
 }
@@ -98,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     if (!SavedText(first, 0, false, second, error))
         Fail("a saved scenario does not load", first, "loader: " + error);
-    if (!SameButRaisedInclination(first, second)) Fail("a value changed in the first round", first, second);
+    if (!SameButDerivedValues(first, second)) Fail("a value changed in the first round", first, second);
     if (!SavedText(second, 0, false, third, error))
         Fail("a saved scenario does not load", second, "loader: " + error);
     if (second != third) Fail("a value changed in a second round", second, third);

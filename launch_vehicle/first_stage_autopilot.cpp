@@ -94,7 +94,7 @@ void LaunchVehicle::CutOffAndHandOver() {
     SetThrusterGroupLevel(THGROUP_MAIN, 0.0);
     ActivateNavmode(1);
     state.ascentPhase = STAGED;
-    state.firstStageAutopilotOn = false;
+    state.firstStageAutopilotOn = 0;
     JettisonFirstStage();
-    state.upperStageAutopilotOn = true;
+    state.upperStageAutopilotOn = 1;
 }

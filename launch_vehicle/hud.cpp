@@ -77,16 +77,16 @@ bool LaunchVehicle::clbkDrawHUD(int mode, const HUDPAINTSPEC *hps, oapi::Sketchp
     hud.Line(kWhite, k, "L = Enter Orbit Inc: %0.2f\xB0", state.targetInclination * DEG);
     hud.Line(kWhite, k + 16, "K = Enter Orbit Apogee: %dkm", static_cast<int>(state.apogeeAltitude / 1000));
     hud.Line(kWhite, k + 32, "M = Enter Orbit Perigee: %dkm", static_cast<int>(state.perigeeAltitude / 1000));
-    if (state.firstStageAutopilotOn || state.upperStageAutopilotOn) {
+    if (state.firstStageAutopilotOn != 0 || state.upperStageAutopilotOn != 0) {
         hud.Line(kAutopilotColour, k + 48, "V = Launch Autopilot Active");
     } else {
         hud.Line(kGreen, k + 48, "V = Start Launch Autopilot");
     }
     if (state.flightStage == FIRST_STAGE) hud.Line(kGreen, k + 64, "N = Jettison 1st Stage");
-    if (kThreeStage && state.flightStage == SECOND_STAGE && state.fairingJettisoned) {
+    if (kThreeStage && state.flightStage == SECOND_STAGE && state.fairingJettisoned == 1) {
         hud.Line(kGreen, k + 64, "G = Spin-Up/Jettison 3rd Stage");
     }
-    if (!state.fairingJettisoned) {
+    if (state.fairingJettisoned == 0) {
         hud.Line(kGreen, k + 80, "J = Jettison Fairing");
     } else if (work.payloadCount > 0) {
         hud.Line(kGreen, k + 80, "J = Jettison Payload");

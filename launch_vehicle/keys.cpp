@@ -14,6 +14,9 @@ void ClearKeyState(char *kstate, DWORD key) { kstate[key] = 0; }
 
 bool ModifierHeld(const char *kstate) { return KEYMOD_SHIFT(kstate) || KEYMOD_CONTROL(kstate); }
 
+// An autopilot switch: off turns on, and on or any other number (only from a scenario) turns off.
+int Toggled(int on) { return on == 0 ? 1 : 0; }
+
 void OpenBox(const char *title, InputBoxCallback callback) {
     oapiOpenInputBox(title, callback, nullptr, kInputBoxLength, nullptr);
 }
@@ -35,14 +38,16 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         return 1;
     case OAPI_KEY_G:
         if (!kThreeStage) return 0;
-        if (state.fairingJettisoned && state.flightStage == SECOND_STAGE && state.spinState == SPIN_IDLE) {
+        if (state.fairingJettisoned == 1 && state.flightStage == SECOND_STAGE &&
+            state.spinState == SPIN_IDLE) {
             state.spinState = SPINNING_UP;  // the spin table's frame steps take it from here
         }
         return 1;
     case OAPI_KEY_J:
-        if (!state.fairingJettisoned) {
+        // Any other number than 0 or 1 (only from a scenario) is taken without effect.
+        if (state.fairingJettisoned == 0) {
             JettisonFairing();
-        } else {
+        } else if (state.fairingJettisoned == 1) {
             ReleasePayload();
         }
         return 1;
@@ -53,12 +58,12 @@ int LaunchVehicle::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         return 1;
     case OAPI_KEY_V:
         if (state.flightStage == FIRST_STAGE) {
-            state.upperStageAutopilotOn = false;
-            state.firstStageAutopilotOn = !state.firstStageAutopilotOn;
+            state.upperStageAutopilotOn = 0;
+            state.firstStageAutopilotOn = Toggled(state.firstStageAutopilotOn);
             ZeroAttitudeGroups();
         } else if (state.flightStage == SECOND_STAGE) {
-            state.firstStageAutopilotOn = false;
-            state.upperStageAutopilotOn = !state.upperStageAutopilotOn;
+            state.firstStageAutopilotOn = 0;
+            state.upperStageAutopilotOn = Toggled(state.upperStageAutopilotOn);
             ZeroAttitudeGroups();
         }
         return 1;

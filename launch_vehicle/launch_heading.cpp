@@ -15,7 +15,7 @@ constexpr double kBranchSpeed = 1.0;         // m/s, northward speed against the
 }  // namespace
 
 double LaunchVehicle::TargetInsertionSpeed() const {
-    if (!state.upperStageAutopilotOn) return std::sqrt(kFixedTargetSpeedSquared);
+    if (state.upperStageAutopilotOn != 1) return std::sqrt(kFixedTargetSpeedSquared);
     const double rp = state.perigeeAltitude + guidance::kBodyRadius;
     const double a = (state.apogeeAltitude + state.perigeeAltitude + 2 * guidance::kBodyRadius) * 0.5;
     return std::sqrt(guidance::kMu * (2 / rp - 1 / a));

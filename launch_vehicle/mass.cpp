@@ -21,7 +21,7 @@ void LaunchVehicle::UpdateEmptyMass() {
     }
     if (state.flightStage == FIRST_STAGE) mass += kThreeStage ? kCoreMass + kSecondStageMass : kCoreMass;
     if (kThreeStage && state.flightStage == SECOND_STAGE) mass += kSecondStageMass;
-    if (!state.fairingJettisoned) mass += setup.fairingMass;
+    if (state.fairingJettisoned == 0) mass += setup.fairingMass;
 
     work.payloadCount = 0;
     for (int slot = 0; slot < 3; ++slot) {

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "OrbiterSoundSDK40.h"
-#include "guidance.h"
 #include "launch_vehicle.h"
 #include "scenario_values.h"
 
@@ -11,8 +10,7 @@ namespace {
 constexpr int kKeyLength = 4;
 constexpr double kMinCutoffAltitude = 100000.0;  // m
 
-// The number that a flag or an enumeration is saved as.
-int Number(bool flag) { return flag ? 1 : 0; }
+// The number that an enumeration is saved as.
 template <typename E>
 int Number(E value) {
     return static_cast<int>(value);
@@ -26,7 +24,7 @@ const char *ValuesOf(const char *line) { return line + kKeyLength; }
 void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
     // Every value as it is, so a resumed flight goes on from exactly this state.
-    oapiWriteScenario_string(scn, "FAIR", ScenarioLine().Int(Number(state.fairingJettisoned)).Text());
+    oapiWriteScenario_string(scn, "FAIR", ScenarioLine().Int(state.fairingJettisoned).Text());
     oapiWriteScenario_string(scn, "SRBS", ScenarioLine().Int(state.boosterGroupsSpent).Text());
     if (kThreeStage) {
         oapiWriteScenario_string(scn, "ANMS",
@@ -41,9 +39,9 @@ void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     oapiWriteScenario_string(scn, "SOST",
                              ScenarioLine()
                                  .Int(Number(state.flightStage))
-                                 .Int(Number(state.firstStageAutopilotOn))
+                                 .Int(state.firstStageAutopilotOn)
                                  .Int(Number(state.ascentPhase))
-                                 .Int(Number(state.upperStageAutopilotOn))
+                                 .Int(state.upperStageAutopilotOn)
                                  .Int(Number(state.upperStageSequence))
                                  .Text());
     oapiWriteScenario_string(scn, "SOPR",
@@ -66,7 +64,7 @@ void LaunchVehicle::clbkLoadStateEx(FILEHANDLE scn, void *status) {
 
 bool LaunchVehicle::ReadScenarioLine(const char *line) {
     if (IsScenarioKey(line, "FAIR")) {
-        ScenarioValues(ValuesOf(line)).Flag(state.fairingJettisoned);
+        ScenarioValues(ValuesOf(line)).Int(state.fairingJettisoned);
     } else if (IsScenarioKey(line, "SRBS")) {
         ScenarioValues(ValuesOf(line)).Int(state.boosterGroupsSpent);
     } else if (kThreeStage && IsScenarioKey(line, "ANMS")) {
@@ -79,9 +77,9 @@ bool LaunchVehicle::ReadScenarioLine(const char *line) {
     } else if (IsScenarioKey(line, "SOST")) {
         ScenarioValues(ValuesOf(line))
             .Enum(state.flightStage)
-            .Flag(state.firstStageAutopilotOn)
+            .Int(state.firstStageAutopilotOn)
             .Enum(state.ascentPhase)
-            .Flag(state.upperStageAutopilotOn)
+            .Int(state.upperStageAutopilotOn)
             .Enum(state.upperStageSequence);
         // flightStage indexes stageEngines: keep it inside this build's stages.
         if (state.flightStage < FIRST_STAGE) state.flightStage = FIRST_STAGE;
@@ -117,9 +115,6 @@ void LaunchVehicle::clbkPostCreation() {
         if (state.spinState == SPINNING_UP || state.spinState == SPINNING) state.spinState = SPIN_SEPARATED;
     }
     UpdateEmptyMass();
-    // The rate cap is not saved but follows from the ascent phase: a flight past its roll programme
-    // steers on with the cap it had.
-    if (state.ascentPhase > ROLL_PROGRAM) work.maxAttitudeRate = guidance::kRateCapAfterRoll;
     ApplyCutoffRule();
     double longitude, latitude, radius;
     GetEquPos(longitude, latitude, radius);
@@ -143,7 +138,7 @@ void LaunchVehicle::RemoveShedMeshes() {
     if (lowestGone > 0) {
         for (int mesh = 3 + kConfig.boosterCount; mesh >= lowestGone; --mesh) DelMesh(mesh, false);
     }
-    if (state.fairingJettisoned) {
+    if (state.fairingJettisoned == 1) {
         DelMesh(2, false);
         DelMesh(1, false);
     }

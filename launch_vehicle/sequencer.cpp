@@ -76,9 +76,9 @@ void LaunchVehicle::RunLaterBoosterBlocks() {
 
 // At most one autopilot per frame; the first stage's wins while both are on.
 void LaunchVehicle::RunAutopilot() {
-    if (state.firstStageAutopilotOn) {
+    if (state.firstStageAutopilotOn == 1) {
         FirstStageAutopilot();
-    } else if (state.upperStageAutopilotOn) {
+    } else if (state.upperStageAutopilotOn == 1) {
         UpperStageAutopilot();
     }
 }

@@ -23,7 +23,7 @@ void LaunchVehicle::JettisonFairing() {
                      &SmallFairingMeshOffset, _V(-4, 0, 0), SpinRule::ADD, _V(0, 0.2, 0), true);
     DelMesh(2, false);
     DelMesh(1, false);
-    state.fairingJettisoned = true;
+    state.fairingJettisoned = 1;
     UpdateEmptyMass();
     SoundPlayVesselWave(work.soundId, kSeparationWave, 0, kSeparationVolume, kFairingFrequency);
 }

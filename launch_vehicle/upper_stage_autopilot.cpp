@@ -133,8 +133,8 @@ double SlewedLevel(const BurnState &now, double levelTarget, double dt) {
 
 void LaunchVehicle::UpperStageAutopilot() {
     // The second-stage engine went with its stage: nothing is left to fly.
-    if (state.flightStage != SECOND_STAGE) {
-        state.upperStageAutopilotOn = false;
+    if (state.flightStage == THIRD_STAGE) {
+        state.upperStageAutopilotOn = 0;
         return;
     }
     if (!RunBurnSequence()) return;
@@ -175,7 +175,7 @@ bool LaunchVehicle::RunBurnSequence() {
         state.sequenceTimer = 0;
         state.upperStageSequence = UpperStageSequence::BURN;
         SetThrusterLevel(setup.stageEngines[SECOND_STAGE], 1.0);
-    } else if (state.upperStageSequence == UpperStageSequence::BURN && !state.fairingJettisoned) {
+    } else if (state.upperStageSequence == UpperStageSequence::BURN && state.fairingJettisoned == 0) {
         state.sequenceTimer += work.lastSimdt;
         if (state.sequenceTimer > kFairingDelay) {
             JettisonFairing();
@@ -193,7 +193,7 @@ double LaunchVehicle::TimeToApoapsis() {
 
 // Engine off and the rotation held; the steering target and the sequence stay as they are.
 void LaunchVehicle::CutOffUpperStage() {
-    state.upperStageAutopilotOn = false;
+    state.upperStageAutopilotOn = 0;
     ZeroAttitudeGroups();
     SetThrusterLevel(setup.stageEngines[SECOND_STAGE], 0.0);
     ActivateNavmode(1);

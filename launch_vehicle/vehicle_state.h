@@ -13,7 +13,9 @@ constexpr int kMaxStages = 3;
 
 // The numbers of these enumerations are those of the scenario lines; a loaded number outside the
 // named ones is kept as it came (only comparisons read it), except the flight stage, which indexes
-// stageEngines and is held within the build's stages.
+// stageEngines and is held within the build's stages. The flags of the flight state are ints for the
+// same reason: 0 and 1 are what the vehicle writes, and any other number a scenario gives is kept and
+// read by each test as it is written (equal to 1, equal to 0, or not 0).
 enum FlightStage : int { FIRST_STAGE = 0, SECOND_STAGE = 1, THIRD_STAGE = 2 };
 
 enum AscentPhase : int {
@@ -80,7 +82,7 @@ struct VehicleSetUp {
 // The flight state that the scenario lines keep ("FAIR", "SRBS", "ANMS", "SOST", "SOPR"). The
 // initialisers are the class set-up's defaults, except cutoffAltitude's, which is the build's.
 struct FlightState {
-    bool fairingJettisoned = false;     // the fairing is gone
+    int fairingJettisoned = 0;          // 1: the fairing is gone
     int boosterGroupsSpent = 0;         // booster groups already separated
     SpinState spinState = SPIN_IDLE;    // three-stage
     double spinPhase = 0.0;             // rev, 0..1, spin-table phase (three-stage)
@@ -88,9 +90,9 @@ struct FlightState {
     double yoyoDeployment = 0.0;        // 0..1, yo-yo deployment animation state (three-stage)
     double spinRate = 0.0;              // rev/s, spin-table rate (three-stage)
     FlightStage flightStage = FIRST_STAGE;
-    bool firstStageAutopilotOn = false;  // FirstStageAutopilot runs
+    int firstStageAutopilotOn = 0;  // 1: FirstStageAutopilot runs
     AscentPhase ascentPhase = PRE_LIFTOFF;
-    bool upperStageAutopilotOn = false;  // UpperStageAutopilot runs
+    int upperStageAutopilotOn = 0;  // 1: UpperStageAutopilot runs (while the first stage's is not)
     UpperStageSequence upperStageSequence = UpperStageSequence::COAST;
     double targetInclination = 0.0;     // rad, target orbit inclination, positive north
     double perigeeAltitude = 200000.0;  // m, target perigee altitude

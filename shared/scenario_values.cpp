@@ -42,13 +42,6 @@ ScenarioValues &ScenarioValues::Real(double &field) {
     return *this;
 }
 
-ScenarioValues &ScenarioValues::Flag(bool &field) {
-    int number = field ? 1 : 0;
-    Int(number);
-    if (number == 0 || number == 1) field = number == 1;
-    return *this;
-}
-
 ScenarioLine &ScenarioLine::Int(int value) {
     char word[16];
     std::snprintf(word, sizeof word, "%d", value);
@@ -56,20 +49,9 @@ ScenarioLine &ScenarioLine::Int(int value) {
     return *this;
 }
 
-namespace {
-constexpr int kMaxRealText = 24;  // "-1.2345678901234567e-308"
-}  // namespace
-
 ScenarioLine &ScenarioLine::Real(double value, int decimals) {
     char word[32];
-    // A fixed text longer than the exact form can be (a huge value) gives way to it as well.
-    const int fixed = std::snprintf(word, sizeof word, "%.*f", decimals, value);
-    if (fixed > kMaxRealText || std::strtod(word, nullptr) != value) {
-        for (int digits = 15; digits <= 17; ++digits) {
-            std::snprintf(word, sizeof word, "%.*g", digits, value);
-            if (std::strtod(word, nullptr) == value) break;
-        }
-    }
+    std::snprintf(word, sizeof word, "%.*f", decimals, BoundScenarioReal(value));
     Append(word);
     return *this;
 }

@@ -5,8 +5,8 @@
 // finite (a NaN timer would never run out) and are held within +-kMaxScenarioReal, which keeps every
 // saved line within its 256-character buffer.
 //
-// Writing them: ScenarioLine forms a value text so that every value reads back as the very value it
-// was, and a resumed flight goes on exactly from where it was saved.
+// Writing them: ScenarioLine forms a value text in the line's printf formats ("%d", "%0.4f" and the
+// like). Such a text reads back to within its printed digits and, saved again, gives the same text.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,6 @@ public:
     // Each reads the next value into its field, unless an earlier value did not read.
     ScenarioValues &Int(int &field);
     ScenarioValues &Real(double &field);
-    // A flag saved as 0 or 1; any other number leaves the flag as it was, and the reading goes on.
-    ScenarioValues &Flag(bool &field);
     // An enumeration saved as its number; a number without a name is kept as it came.
     template <typename E>
     ScenarioValues &Enum(E &field) {
@@ -43,10 +41,10 @@ private:
     bool ok_ = true;
 };
 
-// A value text of blank-separated values, each read back by ScenarioValues as exactly the value
-// written. A real is written with its usual number of decimals when that text reads back as the same
-// value (so round values keep their familiar form), else with the fewest significant digits that do.
-// Every real takes at most 24 characters, so a line of up to ten values fits its buffer.
+// A value text of blank-separated values, as "%d" and "%0.<decimals>f" write them. A real is written
+// within +-kMaxScenarioReal, the bound it would be read back to anyway: beyond it a fixed-point text
+// could outgrow the line. So a real takes at most 11 digits before the point, and a line of ten values
+// with up to six decimals fits its buffer.
 class ScenarioLine {
 public:
     ScenarioLine &Int(int value);

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "SpentPartSpec.h"
-#include "age_values.h"
+#include "scenario_values.h"
 #include "spent_part_setup.h"
 
 namespace {
@@ -31,8 +31,7 @@ void SpentPartVessel::clbkLoadStateEx(FILEHANDLE scn, void *status) {
     while (oapiReadScenario_nextline(scn, line)) {
         if (IsScenarioKey(line, kAgeKey)) {
             // A value that does not parse leaves the age as it was; the line is ours either way.
-            const char *text = line + std::strlen(kAgeKey);
-            ReadScenarioReal(text, lifeTimer);
+            ScenarioValues(line + std::strlen(kAgeKey)).Real(lifeTimer);
         } else {
             ParseScenarioLineEx(line, status);
         }

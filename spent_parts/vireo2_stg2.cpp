@@ -5,7 +5,7 @@
 #include <new>
 
 #include "SpentPartSpec.h"
-#include "age_values.h"
+#include "scenario_values.h"
 #include "spent_part_setup.h"
 
 namespace {
@@ -99,9 +99,11 @@ void vireo2_stg2::clbkLoadStateEx(FILEHANDLE scn, void *status) {
             continue;
         }
         // Reading stops at the first value that does not parse; the fields before it are taken.
-        const char *text = line + std::strlen(kStateKey);
-        ReadScenarioFlag(text, spinStopped) && ReadScenarioReal(text, spinPhase) &&
-            ReadScenarioReal(text, lifeTimer) && ReadScenarioReal(text, spinRate);
+        ScenarioValues(line + std::strlen(kStateKey))
+            .Int(spinStopped)
+            .Real(spinPhase)
+            .Real(lifeTimer)
+            .Real(spinRate);
     }
 }
 

@@ -42,5 +42,5 @@ private:
     AttitudeSet attitudeSet;          // which thrusters form the pitch and yaw groups; not saved
     double spinPhase;                 // rev, 0..1, wrapping; "ANMS" field 2
     double spinRate;                  // rev/s; "ANMS" field 4
-    int spinStopped;                  // 1 once the spin has run down; "ANMS" field 1
+    int spinStopped;                  // 1 once the spin has run down (it runs only at 0); "ANMS" field 1
 };

@@ -206,6 +206,30 @@ TEST(PadSequencer, SelfDeletionAfterThreeHundredSeconds) {
     EXPECT_EQ(SavedLine(*w, "TIMR"), "0 500.0000");
 }
 
+// The timer flag as a scenario may give it: kept and saved back as it came; only exactly 1 runs the
+// timer (and may end the pad), and only exactly 1 is cleared by a vessel standing at a position.
+TEST(PadSequencer, TimerFlagAsLoaded) {
+    for (int flag : {-1, 0, 1, 2}) {
+        const std::string n = std::to_string(flag);
+        SCOPED_TRACE("TIMR " + n);
+        {
+            auto w = MakeWorld();
+            Load(*w, PadScene{"", "", "  TIMR " + n + " 299.75\n"});
+            EXPECT_EQ(SavedLine(*w, "TIMR"), n + " 299.7500");
+            w->Step(0.5);
+            EXPECT_EQ(w->Has(kPad), flag != 1);
+            if (flag != 1) {
+                EXPECT_EQ(SavedLine(*w, "TIMR"), n + " 299.7500");
+            }
+        }
+        auto w = MakeWorld();
+        Load(*w, PadScene{kHeld, "", "  TIMR " + n + " 10\n"});
+        ASSERT_TRUE(Standing(*w, "PDA"));
+        w->Step(0.5);
+        EXPECT_EQ(SavedLine(*w, "TIMR"), flag == 1 ? "0 10.5000" : n + " 10.0000");
+    }
+}
+
 TEST(PadSequencer, EffectsStopAboveTimeAccelerationTen) {
     struct Row {
         double accel;

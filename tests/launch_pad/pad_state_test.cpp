@@ -95,6 +95,10 @@ TEST(PadState, LinesReadBack) {
          "  UMB -7 0.5 9 0.5\n  TOWER 4 0.3 -1 0.6\n",
          {"-7 0.5000 9 0.5000", "4 0.3000 -1 0.6000", "0 0.0000"},
          {0.5, 0.3, 0.5, 0.6}},
+        {"more digits than the formats keep",
+         "  UMB 1 0.123456 3 0.99999\n  TOWER 1 0.00004 2 1\n  TIMR 1 120.09999999999745\n",
+         {"1 0.1235 3 1.0000", "1 0.0000 2 1.0000", "1 120.1000"},
+         {0.123456, 0.00004, 0.99999, 1}},
         {"the last line wins",
          "  TIMR 1 5\n  TIMR 0 7\n",
          {"0 0.0000 0 0.0000", "0 0.0000 0 0.0000", "0 7.0000"},
@@ -134,22 +138,30 @@ TEST(PadState, ValuesAreBoundedWhenRead) {
     }
 }
 
-// Lines of other keys go to the host, which still places the pad; a saved pad reads back the same.
+// Lines of other keys go to the host, which still places the pad. A pad saved after some steps (its
+// timer, arms and tower summed frame by frame) writes its values in the lines' formats, and that file
+// loads and saves again as the same file.
 TEST(PadState, OtherLinesGoToTheHostAndASavedPadReadsBack) {
     auto w = MakeWorld();
-    Load(*w, PadScene{"", "", "  UMB 2 1 3 0.6\n  TOWER 1 0.5 0 0\n  TIMR 1 42.25\n  NOSUCHKEY 1\n"});
+    Load(*w, PadScene{"", "", "  UMB 2 1 3 0.2\n  TOWER 1 0.5 0 0\n  TIMR 1 42.25\n  NOSUCHKEY 1\n"});
     EXPECT_EQ(UnknownLineLogs(*w), 1);
     EXPECT_EQ(w->View(kPad).status, vhost::FlightStatus::Landed);
+    for (int i = 0; i < 7; ++i) w->Step(0.1);
     const std::string text = w->ScenarioText();
+    const std::vector<std::string> block = PadBlock(*w);
     const Saved first = SavedState(*w);
+    // Without a vehicle both arms swing away at 0.8/s: A stays open, B opens from 0.2 by 0.56; the
+    // tower rolls on at 0.01/s and the timer runs.
+    EXPECT_EQ(first.umb, "2 1.0000 1 0.7600");
+    EXPECT_EQ(first.tower, "1 0.5070 0 0.0000");
+    EXPECT_EQ(first.timr, "1 42.9500");
 
     w.reset();
     w = MakeWorld();
     std::string error;
     ASSERT_TRUE(w->LoadScenario(vtest::ProcessTempDir().Write("pad_saved.scn", text), error)) << error;
     ExpectSaved(*w, first);
-    EXPECT_EQ(first.timr, "1 42.2500");
-    EXPECT_EQ(first.tower, "1 0.5000 0 0.0000");
+    EXPECT_EQ(PadBlock(*w), block);
 }
 
 // A tower restored while opening rolls on from where it stood: open once it passes 1 after 50 s.

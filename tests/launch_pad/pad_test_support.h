@@ -36,9 +36,8 @@ std::vector<double> AnimationStates(const vhost::VesselView &pad);
 std::vector<bool> LightsOn(const vhost::VesselView &pad);
 // The pad's saved scenario line of a key ("UMB", "TOWER", "TIMR"), without the key; empty when none.
 std::string SavedLine(vhost::HostWorld &w, const std::string &key);
-// The pad's saved values for the key against the expected ones, each within 1e-12 (a position summed
-// from steps is saved with all its digits, 0.09999999999999999 for 0.1); empty when they agree, else
-// what differs.
+// The pad's saved values for the key against the expected ones, each within 1e-12 (the numbers, not
+// their texts: "0.99" for a saved "0.9900"); empty when they agree, else what differs.
 std::string SavedValuesDiffer(vhost::HostWorld &w, const std::string &key, const std::string &want);
 
 // Thruster indices in creation order.

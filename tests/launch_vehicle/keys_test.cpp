@@ -216,7 +216,7 @@ TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
     for (DWORD code : {2902u, 2903u, 2904u}) {
         for (const char *text : {"", "north", "nan"}) {
             SCOPED_TRACE(std::to_string(code) + " \"" + text + "\"");
-            // The vehicle's saved lines hold the whole flight state, every real exactly.
+            // The vehicle's saved lines hold the whole flight state: nothing changes.
             const std::vector<std::string> before = VesselLines(w.world.ScenarioText(), "LV");
             EXPECT_EQ(SendText(w.vessel, code, text), 1);
             EXPECT_EQ(VesselLines(w.world.ScenarioText(), "LV"), before);

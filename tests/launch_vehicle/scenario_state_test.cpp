@@ -34,22 +34,15 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
         SCOPED_TRACE(b.module);
         VehicleWorld w(b);
         const std::string text = w.world.ScenarioText();
-        std::vector<std::string> lines = ModuleLines(text, "LV");
-        // The inclination is the launch latitude, 28.5 deg, as the host works it out from the
-        // vehicle's position: saved with every digit it holds.
-        ASSERT_FALSE(lines.empty());
-        const double incl = w.State().state.targetInclination;
-        EXPECT_NEAR(incl, 28.5 * 0.017453292519943295, 1e-12);
-        double written = 0;
-        ASSERT_EQ(std::sscanf(lines.back().c_str(), "SOPR %lf", &written), 1) << lines.back();
-        EXPECT_EQ(written, incl) << lines.back();
-        lines.back().replace(5, lines.back().find(' ', 5) - 5, "INCL");
+        const std::vector<std::string> lines = ModuleLines(text, "LV");
+        // The inclination is the launch latitude, 28.5 deg (0.49742 rad), as the host works it out from
+        // the vehicle's position.
+        EXPECT_NEAR(w.State().state.targetInclination, 28.5 * 0.017453292519943295, 1e-12);
         const std::string cutoff = Fmt("%0.1f", b.cutoffFactor * 200000);
         std::vector<std::string> want = {"FAIR 0", "SRBS 0"};
         if (ThreeStage(b)) want.push_back("ANMS 0 0.0000 0 0.0000 0.0000");
         want.push_back("SOST 0 0 0 0 0");
-        // The pitch command, pi/2, with the digits that read back exactly.
-        want.push_back("SOPR INCL 200000.0 200000.0 " + cutoff + " 0.00 1.5707963267948966");
+        want.push_back("SOPR 0.4974 200000.0 200000.0 " + cutoff + " 0.00 1.5708");
         EXPECT_EQ(lines, want);
         // After the host's own lines.
         const size_t block = text.find("LV:");
@@ -64,12 +57,16 @@ TEST(ScenarioSave, LinesFollowTheHostsInTheirFormats) {
     w.Set(f);
     EXPECT_EQ(ModuleLines(w.world.ScenarioText(), "LV"),
               (std::vector<std::string>{"FAIR 0", "SRBS 0", "ANMS 0 0.0000 0 0.0000 0.0000", "SOST 0 0 0 0 0",
-                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5707963267948966"}));
-    // Values far beyond the fields' usual range still fit the 256-character text.
+                                        "SOPR 0.0000 200000.0 200000.0 186000.0 0.00 1.5708"}));
+    // Values far beyond the fields' usual range still fit the 256-character text: written as the
+    // bound they would be read back as.
     f.state.perigeeAltitude = 1e300;
     f.state.spinPhase = -1e300;
     w.Set(f);
     for (const std::string &l : ModuleLines(w.world.ScenarioText(), "LV")) EXPECT_LE(l.size() - 5, 255u) << l;
+    EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "ANMS"), "0 -1000000000.0000 0 0.0000 0.0000");
+    EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "SOPR"),
+              "0.0000 1000000000.0 200000.0 186000.0 0.00 1.5708");
 }
 
 TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
@@ -121,19 +118,19 @@ TEST(ScenarioLoad, KeysValuesAndTheHostsLines) {
             EXPECT_EQ(f.state.upperStageAutopilotOn, 0);
         }
         {
-            // A flag other than 0 or 1 is refused and the reading goes on, so the fairing stays on and
-            // counts; a phase or step number without a name is kept and saved back as it came.
+            // Flags, phases and step numbers other than the named ones are kept and saved back as
+            // they came; the fairing at 2 is not on (0), so its mass does not count.
             VehicleWorld w(b, VehicleScenario(Cls(b), {"FAIR 2", "SOST 0 2 9 -1 5"}));
             const LvState f = w.State();
-            EXPECT_FALSE(f.state.fairingJettisoned);
-            EXPECT_FALSE(f.state.firstStageAutopilotOn);
+            EXPECT_EQ(f.state.fairingJettisoned, 2);
+            EXPECT_EQ(f.state.firstStageAutopilotOn, 2);
             EXPECT_EQ(static_cast<int>(f.state.ascentPhase), 9);
-            EXPECT_FALSE(f.state.upperStageAutopilotOn);
+            EXPECT_EQ(f.state.upperStageAutopilotOn, -1);
             EXPECT_EQ(static_cast<int>(f.state.upperStageSequence), 5);
-            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0) + 880);
+            EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + 5680 + (ThreeStage(b) ? 900 : 0));
             const std::string text = w.world.ScenarioText();
-            EXPECT_EQ(ScenarioValue(text, "LV", "FAIR"), "0");
-            EXPECT_EQ(ScenarioValue(text, "LV", "SOST"), "0 0 9 0 5");
+            EXPECT_EQ(ScenarioValue(text, "LV", "FAIR"), "2");
+            EXPECT_EQ(ScenarioValue(text, "LV", "SOST"), "0 2 9 -1 5");
         }
         std::string saved;
         {
@@ -250,19 +247,15 @@ TEST(PostCreation, CutoffRuleAndInclinationFromTheLatitude) {
     EXPECT_EQ(VehicleWorld(kBuilds[5]).State().state.cutoffAltitude, 196000.0);
 }
 
-// The attitude rate cap is not saved: a flight restored past its roll programme steers on with the cap
-// of 2 deg/s it had, one restored before with the 5 deg/s it starts with.
-TEST(PostCreation, RateCapFollowsTheRestoredAscentPhase) {
+// The attitude rate cap is not saved: a loaded flight starts again from the default 5 deg/s, whatever
+// its ascent phase, and only the end of a roll programme flown after the load sets 2 deg/s.
+TEST(PostCreation, RateCapStartsAtFiveDegreesPerSecondAfterALoad) {
     const double deg = 0.017453292519943295;
-    const struct {
-        const char *sost;
-        double cap;  // deg/s
-    } cases[] = {{"SOST 0 1 0 0 0", 5}, {"SOST 0 1 1 0 0", 5}, {"SOST 0 1 2 0 0", 2},
-                 {"SOST 0 1 4 0 0", 2}, {"SOST 1 0 6 1 1", 2}, {"SOST 1 0 0 0 0", 5}};
     for (const BuildRow &b : {kBuilds[1], kBuilds[10]}) {
-        for (const auto &c : cases) {
-            VehicleWorld w(b, VehicleScenario(Cls(b), {c.sost}));
-            EXPECT_EQ(w.State().work.maxAttitudeRate, c.cap * deg) << b.module << " " << c.sost;
+        for (const char *sost : {"SOST 0 1 0 0 0", "SOST 0 1 1 0 0", "SOST 0 1 2 0 0", "SOST 0 1 3 0 0",
+                                 "SOST 0 1 4 0 0", "SOST 1 0 6 1 1", "SOST 1 0 0 0 0"}) {
+            VehicleWorld w(b, VehicleScenario(Cls(b), {sost}));
+            EXPECT_EQ(w.State().work.maxAttitudeRate, 5 * deg) << b.module << " " << sost;
         }
     }
 }

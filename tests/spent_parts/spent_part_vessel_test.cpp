@@ -211,9 +211,9 @@ TEST_F(SpentPartTest, OneLargeStepPastTheLimitDeletesInThatStep) {
     EXPECT_FALSE(world->Has("Vireo2_Stg1"));
 }
 
-TEST_F(SpentPartTest, AgeIsSavedExactlyAfterTheHostLines) {
+TEST_F(SpentPartTest, AgeIsSavedToFourDecimalsAfterTheHostLines) {
     Load({{"Vireo_SRB_1", "Vireo2/vireo2_srb", {"ANMS 123.45678"}}});
-    EXPECT_EQ(SavedValue("Vireo_SRB_1", "ANMS"), "123.45678");
+    EXPECT_EQ(SavedValue("Vireo_SRB_1", "ANMS"), "123.4568");
     EXPECT_EQ(SavedLineIndex("Vireo_SRB_1", "ANMS"), static_cast<int>(SavedLines("Vireo_SRB_1").size()) - 1);
     EXPECT_GE(SavedLineIndex("Vireo_SRB_1", "STATUS"), 0);
 }
@@ -240,7 +240,6 @@ TEST_F(SpentPartTest, UnreadableAgeLeavesTheAgeAndStaysWithTheModule) {
         {"NoLine", {}, "0.0000"},
         {"NotFinite", {"ANMS nan"}, "0.0000"},
         {"Overflow", {"ANMS 1e400"}, "0.0000"},
-        {"OutOfBound", {"ANMS 1e300"}, "0.0000"},
         {"NegativeAge", {"ANMS -50"}, "-50.0000"},
     };
     std::vector<Ship> ships;
@@ -252,6 +251,27 @@ TEST_F(SpentPartTest, UnreadableAgeLeavesTheAgeAndStaysWithTheModule) {
         EXPECT_TRUE(LogLines(c.name).empty()) << c.name << ": " << LogLines(c.name).front();
     }
     EXPECT_FALSE(LogLines("Control").empty()) << "the host does report a line it does not know";
+}
+
+// An age beyond +-1e9 s is held at the bound, as every loaded real is: one above the limit still asks
+// for deletion in the first step, one far below it still lengthens the life.
+TEST_F(SpentPartTest, AgeBeyondTheBoundIsHeldAtIt) {
+    const struct {
+        const char *name;
+        const char *line;
+        const char *savedAge;
+        bool deleted;  // in the first step
+    } cases[] = {
+        {"Old", "ANMS 5e9", "1000000000.0000", true},
+        {"Older", "ANMS 1e300", "1000000000.0000", true},
+        {"Young", "ANMS -5e9", "-1000000000.0000", false},
+    };
+    std::vector<Ship> ships;
+    for (const auto &c : cases) ships.push_back({c.name, "Vireo2/vireo2_srb", {c.line}});
+    Load(ships);
+    for (const auto &c : cases) EXPECT_EQ(SavedValue(c.name, "ANMS"), c.savedAge) << c.name;
+    world->Step(0.1);
+    for (const auto &c : cases) EXPECT_EQ(world->Has(c.name), !c.deleted) << c.name;
 }
 
 }  // namespace

@@ -170,6 +170,34 @@ TEST_F(SecondStageTest, DeletesItselfAfterAThousandSecondsAndFinishesThatStep) {
     EXPECT_EQ(seen[0], "probe t 2.000 Vireo2_Stg2 spin 0.406250 pitchup 2");
 }
 
+// The stopped flag as a scenario may give it: kept and saved back as it came, and the spin runs down
+// only at 0. Reals beyond +-1e9 are held at the bound.
+TEST_F(SecondStageTest, LoadedValuesAsTheyCome) {
+    const int flags[] = {-1, 0, 1, 2};
+    std::vector<Ship> ships;
+    for (int flag : flags) {
+        ships.push_back(
+            {"Stopped" + std::to_string(flag), kClass, {"ANMS " + std::to_string(flag) + " 0.5 10 0.125"}});
+    }
+    ships.push_back({"Bounded", kClass, {"ANMS 0 5e9 -5e9 -2e9"}});
+    Load(ships);
+    for (int flag : flags) {
+        EXPECT_EQ(SavedValue("Stopped" + std::to_string(flag), "ANMS"),
+                  std::to_string(flag) + " 0.5000 10.0000 0.1250");
+    }
+    EXPECT_EQ(SavedValue("Bounded", "ANMS"), "0 1000000000.0000 -1000000000.0000 -1000000000.0000");
+    world->Step(1.0);
+    for (int flag : flags) {
+        const std::string name = "Stopped" + std::to_string(flag);
+        // Running: the rate falls by 0.03125 to 0.09375 and the phase turns by that much.
+        EXPECT_EQ(SavedValue(name, "ANMS"),
+                  flag == 0 ? "0 0.5938 11.0000 0.0938" : std::to_string(flag) + " 0.5000 11.0000 0.1250");
+        EXPECT_EQ(SpinPhase(world->View(name)), flag == 0 ? 0.59375 : 0.5) << name;
+    }
+    // A rate below 0 stops the spin at once, at rate 0; the phase, whole turns past 1, wraps to 0.
+    EXPECT_EQ(SavedValue("Bounded", "ANMS"), "1 0.0000 -999999999.0000 0.0000");
+}
+
 TEST_F(SecondStageTest, StateLineSavesAndLoads) {
     Load({{"Full", kClass, {"ANMS 0 0.5 12.25 0.125"}},
           {"TwoValues", kClass, {"anms 1 0.5"}},
@@ -180,7 +208,8 @@ TEST_F(SecondStageTest, StateLineSavesAndLoads) {
     EXPECT_EQ(SavedValue("TwoValues", "ANMS"), "1 0.5000 0.0000 0.2500");
     EXPECT_EQ(SavedValue("Default", "ANMS"), "0 0.0000 0.0000 0.2500");
     EXPECT_EQ(SavedValue("NotFinitePhase", "ANMS"), "0 0.0000 0.0000 0.2500") << "reading stops at the NaN";
-    EXPECT_EQ(SavedValue("FlagOverflow", "ANMS"), "0 0.0000 0.0000 0.2500");
+    // A flag beyond the int range is held at its end, as the vehicle and the pad hold theirs.
+    EXPECT_EQ(SavedValue("FlagOverflow", "ANMS"), "2147483647 0.5000 0.0000 0.2500");
     for (const char *name : {"Full", "TwoValues", "NotFinitePhase"})
         EXPECT_TRUE(LogLines(name).empty()) << name;
 }
