@@ -12,14 +12,14 @@ namespace {
 // A flight that stays within these has not moved: far below what a change of guidance, staging or
 // physics makes, far above the last printed digit.
 const ColumnTolerance kTolerances[] = {
-    {"altitude", 1.0},         // m
-    {"longitude", 1e-5},       // deg, about a metre
-    {"latitude", 1e-5},        // deg
-    {"speed", 0.01},           // m/s
-    {"groundspeed", 0.01},     // m/s
-    {"vertical_speed", 0.01},  // m/s
-    {"mass", 0.1},             // kg
-    {"main_level", 1e-3},      // fraction of full thrust
+    {"altitude (m)", 1.0},           // m
+    {"longitude (deg)", 1e-5},       // deg, about a metre
+    {"latitude (deg)", 1e-5},        // deg
+    {"speed (m/s)", 0.01},           // m/s
+    {"groundspeed (m/s)", 0.01},     // m/s
+    {"vertical_speed (m/s)", 0.01},  // m/s
+    {"mass (kg)", 0.1},              // kg
+    {"main_level (0..1)", 1e-3},     // fraction of full thrust
 };
 
 using Row = std::vector<std::string>;
@@ -68,7 +68,7 @@ std::string CompareRecord(const std::string &reference, const std::string &recor
     if (rec.empty()) return "the record is empty";
     const Row &header = ref[0];
     if (rec[0] != header) return "header \"" + Join(rec[0]) + "\", reference \"" + Join(header) + "\"";
-    if (header.empty() || header[0] != "time") return "the first column is not the time";
+    if (header.empty() || header[0] != "time (s)") return "the first column is not the time";
     std::vector<double> limits;
     for (const std::string &column : header) limits.push_back(LimitOf(column));
 

@@ -14,7 +14,8 @@
 namespace {
 
 const char kHeader[] =
-    "time,vessel,altitude,longitude,latitude,speed,groundspeed,vertical_speed,mass,main_level,landed\n";
+    "time (s),vessel,altitude (m),longitude (deg),latitude (deg),speed (m/s),groundspeed (m/s),"
+    "vertical_speed (m/s),mass (kg),main_level (0..1),landed (0/1)\n";
 const char kRow1[] = "1.000,Vireo9,38.563,-80.60585960,28.60829999,407.865,0.000,0.000,161102.000,0.0000,1\n";
 const char kRow2[] =
     "2.000,Vireo9,1200.000,-80.60000000,28.60000000,500.000,100.000,50.000,150000.000,1.0000,0\n";
@@ -54,7 +55,7 @@ TEST(ReferenceRecord, DiffersBeyondTheTolerancesOnly) {
         {"a field missing", with(",0\n", "\n"), false},
         {"ends early", std::string(kHeader) + kRow1, false},
         {"a row out of time", std::string(kHeader) + kRow2 + kRow1, false},
-        {"another header", std::string("time,vessel\n") + kRow1 + kRow2, false},
+        {"another header", std::string("time (s),vessel\n") + kRow1 + kRow2, false},
         {"empty", "", false},
     };
     for (const CompareCase &c : cases) {

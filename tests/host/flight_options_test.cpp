@@ -64,6 +64,32 @@ TEST(FlightOptions, ValuesInEitherFormTheLastOneHolding) {
         Parsed h = Parse({help, "--until", "1e300"});
         EXPECT_TRUE(h.ok && h.opt.help) << help;
     }
+    // Given with "=", a value may start with two dashes; an empty one is a value too.
+    EXPECT_EQ(Parse({"--dump=--x"}).opt.dump, "--x");
+    Parsed empty = Parse({"--focus=", "Orbit"});
+    ASSERT_TRUE(empty.ok) << empty.error;
+    EXPECT_EQ(empty.opt.focus, "");
+    EXPECT_EQ(empty.opt.scenario, "Orbit");
+}
+
+TEST(FlightOptions, NumbersInEveryDecimalForm) {
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {{"2", 2.0},     {"+0.5", 0.5},   {".25", 0.25},       {"4.", 4.0},
+                 {"1e-3", 1e-3}, {"1E+2", 100.0}, {"0.0000001e7", 1.0}};
+    for (const auto &c : cases) {
+        Parsed p = Parse({"--dt", c.text, "--time-accel", c.text, "--until", c.text});
+        ASSERT_TRUE(p.ok) << c.text << ": " << p.error;
+        EXPECT_EQ(p.opt.dt, c.value) << c.text;
+        EXPECT_EQ(p.opt.timeAccel, c.value) << c.text;
+        EXPECT_EQ(p.opt.until, c.value) << c.text;
+    }
+    // The bounds themselves are within the run: --until 0 and 1e10, a key at --until.
+    EXPECT_TRUE(Parse({"--until", "0"}).ok);
+    EXPECT_TRUE(Parse({"--until", "1e10", "--dt", "100"}).ok);
+    Parsed atEnd = Parse({"--until", "10", "--key", "10:V", "--type", "10:1"});
+    EXPECT_TRUE(atEnd.ok) << atEnd.error;
 }
 
 TEST(FlightOptions, ScriptEntriesInTimeOrderTiesAsGiven) {
@@ -97,12 +123,38 @@ TEST(FlightOptions, RefusedWithTheFirstFaultNamed) {
         {{"A", "B", "C"}, "more than one scenario given (A, B)"},
         {{"--until", "soon", "--bogus"}, "option --until: malformed number \"soon\""},
         {{"--until="}, "option --until: malformed number \"\""},
-        {{"--dt", "0"}, "option --dt: malformed number \"0\""},
-        {{"--time-accel", "-2"}, "option --time-accel: malformed number \"-2\""},
-        {{"--until", "-1"}, "option --until: malformed number \"-1\""},
         {{"--dt", "nan"}, "option --dt: malformed number \"nan\""},
         {{"--until", "1e999"}, "option --until: malformed number \"1e999\""},
         {{"--dt", "0.5s"}, "option --dt: malformed number \"0.5s\""},
+        // Numbers are decimal, without blanks around them.
+        {{"--dt", "0x10"}, "option --dt: malformed number \"0x10\""},
+        {{"--dt", " 3"}, "option --dt: malformed number \" 3\""},
+        {{"--dt", "3 "}, "option --dt: malformed number \"3 \""},
+        {{"--until", "inf"}, "option --until: malformed number \"inf\""},
+        {{"--until", "."}, "option --until: malformed number \".\""},
+        {{"--until", "1e"}, "option --until: malformed number \"1e\""},
+        {{"--time-accel", "e5"}, "option --time-accel: malformed number \"e5\""},
+        // A number out of range says what is allowed.
+        {{"--dt", "0"}, "option --dt: 0 is out of range (allowed: more than 0 s)"},
+        {{"--dt", "-1"}, "option --dt: -1 is out of range (allowed: more than 0 s)"},
+        {{"--until", "-5"}, "option --until: -5 is out of range (allowed: 0 to 1e+10 s)"},
+        {{"--time-accel=0"}, "option --time-accel: 0 is out of range (allowed: more than 0)"},
+        {{"--time-accel", "-2"}, "option --time-accel: -2 is out of range (allowed: more than 0)"},
+        {{"--key", "0x5:V"}, "malformed --key entry \"0x5:V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
+        {{"--type", " 5:x"}, "malformed --type entry \" 5:x\" (expected T:TEXT)"},
+        // A flag takes no value in any form; an option's value is never another option.
+        {{"--sound=true"}, "option --sound takes no value"},
+        {{"--graphics-client="}, "option --graphics-client takes no value"},
+        {{"-h=1"}, "option -h takes no value"},
+        {{"--record", "--bogus"}, "option --record needs a value"},
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--bogus", "--sound=1"}, "unknown option --bogus"},
+        {{"--until", "x", "--sound=1"}, "option --until: malformed number \"x\""},
+        {{"--dt", "1", "--bogus", "--dump"}, "unknown option --bogus"},
+        // Keys and answers after the end of the run would never be delivered.
+        {{"--until", "10", "--key", "10.5:V", "--key", "1:V"},
+         "--key 10.5:V is timed after the end of the run (--until 10 s)"},
+        {{"--type", "601:42"}, "--type 601:42 is timed after the end of the run (--until 600 s)"},
         {{"--key", "5:NOSUCHKEY"},
          "malformed --key entry \"5:NOSUCHKEY\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
         {{"--key", "V"}, "malformed --key entry \"V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},

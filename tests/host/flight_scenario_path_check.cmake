@@ -1,6 +1,7 @@
 # A scenario file that exists from the current directory is the one flown: a user loads what they just
-# saved under the same name, with or without ".scn", and relative paths with a slash; bare names that
-# are no file there still come from the host root's Scenarios/.
+# saved under the same name, with or without ".scn", and relative paths with a slash, also through ".."
+# to a file outside the host root. Bare names that are no file there still come from the host root's
+# Scenarios/.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/cases)
 function(fly)
@@ -24,3 +25,10 @@ foreach(arg saved.scn saved cases/x.scn cases/x ./cases/x.scn ${OUT}/cases/x)
         message(FATAL_ERROR "flight ${arg} did not fly the file of that name (${date})")
     endif()
 endforeach()
+# The build's host root holds the current directory; the scenario in the source tree is outside it.
+file(RELATIVE_PATH outside ${OUT} ${OUTSIDE})
+execute_process(COMMAND ${FLIGHT} --until 0 ${outside} WORKING_DIRECTORY ${OUT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "created   Probe: class HostTest/hosttest")
+    message(FATAL_ERROR "flight ${outside} (in ${OUT}) exited with ${rc}:\n${out}${err}")
+endif()

@@ -1,11 +1,10 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 #include "HostWorld.h"
 
@@ -13,12 +12,38 @@ namespace flight {
 
 namespace {
 
+// A number as people write one: decimal digits with an optional sign, point and exponent. strtod alone
+// also takes hexadecimal ("0x10" would be 16), "inf", "nan" and leading blanks.
+bool Decimal(const std::string &s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    auto sign = [&] {
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+// A decimal number that a double holds (1e999 does not).
 bool Number(const std::string &s, double &d) {
-    if (s.empty()) return false;
-    errno = 0;
-    char *end = nullptr;
-    d = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(d);
+    if (!Decimal(s)) return false;
+    d = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(d);
 }
 
 // "T:REST" with T a time of at least 0.
@@ -53,76 +78,99 @@ bool RunBounded(const Options &opt, std::string &error) {
     return false;
 }
 
-// The switch a flag option turns on; null for any other name.
-bool *Flag(const std::string &name, Options &opt) {
-    if (name == "-h" || name == "--help") return &opt.help;
-    if (name == "--sound") return &opt.sound;
-    if (name == "--graphics-client") return &opt.graphicsClient;
-    return nullptr;
-}
-
-// The field an option of a text value sets; null for any other name.
-std::string *TextOption(const std::string &name, Options &opt) {
-    if (name == "--root") return &opt.root;
-    if (name == "--focus") return &opt.focus;
-    if (name == "--dump") return &opt.dump;
-    if (name == "--save") return &opt.save;
-    if (name == "--record") return &opt.record;
-    return nullptr;
-}
-
-bool TakesValue(const std::string &name, Options &opt) {
-    static const char *const kNames[] = {"--dt", "--until", "--time-accel", "--key", "--type"};
-    return TextOption(name, opt) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
-
-// A number option's value: finite, above 0 where `positive`, else at least 0.
-bool NumberOption(const std::string &name, const std::string &value, bool positive, double &out,
-                  std::string &error) {
-    double d = 0;
-    if (Number(value, d) && (positive ? d > 0 : d >= 0)) {
-        out = d;
-        return true;
-    }
-    error = "option " + name + ": malformed number \"" + value + "\"";
-    return false;
+// A key or an answer timed after the end of the run would never be delivered: the latest of each is
+// checked (entries are in time order).
+bool ScriptWithinRun(const Options &opt, std::string &error) {
+    auto late = [&](const char *option, double time, const std::string &what) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%g", time);
+        error = std::string(option) + " " + buf + ":" + what + " is timed after the end of the run (--until ";
+        std::snprintf(buf, sizeof buf, "%g s)", opt.until);
+        error += buf;
+        return false;
+    };
+    if (!opt.keys.empty() && opt.keys.back().time > opt.until)
+        return late("--key", opt.keys.back().time, opt.keys.back().name);
+    if (!opt.types.empty() && opt.types.back().time > opt.until)
+        return late("--type", opt.types.back().time, opt.types.back().text);
+    return true;
 }
 
 // Script entries stay in time order, entries of one time in the order given.
 template <typename Entry>
-bool Earlier(const Entry &a, const Entry &b) {
-    return a.time < b.time;
+void Insert(std::vector<Entry> &entries, const Entry &e) {
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), e,
+                                    [](const Entry &a, const Entry &b) { return a.time < b.time; }),
+                   e);
 }
 
-// The value of an option that takes one, checked; a script entry goes in at its time.
-bool SetOption(const std::string &name, const std::string &value, Options &opt, std::string &error) {
-    if (name == "--dt") return NumberOption(name, value, true, opt.dt, error);
-    if (name == "--until") return NumberOption(name, value, false, opt.until, error);
-    if (name == "--time-accel") return NumberOption(name, value, true, opt.timeAccel, error);
-    if (name == "--key") {
-        KeyEntry k{};
-        if (!TimedEntry(value, k.time, k.name) ||
-            !vhost::HostWorld::ParseKey(k.name, k.key, k.shift, k.ctrl)) {
-            error = "malformed --key entry \"" + value + "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)";
-            return false;
+// A number option: its value is checked as it is read, so that the first bad argument is the one
+// reported. `positive`: above 0, else at least 0.
+void AddNumber(CLI::App &app, const char *name, double &out, bool positive, const char *allowed) {
+    app.add_option_function<std::string>(
+           name,
+           [&out, name, positive, allowed](const std::string &v) {
+               double d = 0;
+               if (!Number(v, d))
+                   throw CLI::ValidationError(std::string("option ") + name + ": malformed number \"" + v +
+                                              "\"");
+               if (positive ? !(d > 0) : !(d >= 0))
+                   throw CLI::ValidationError(std::string("option ") + name + ": " + v +
+                                              " is out of range (allowed: " + allowed + ")");
+               out = d;
+           })
+        ->trigger_on_parse();
+}
+
+// The arguments as CLI11 (2.1, as Debian ships it) is to read them. It reads three forms otherwise than
+// this command line always has: it takes the argument after an option as its value even when that is
+// an option itself ("--dump --until 0"), it reads "--until=" as "--until" with the value still to come,
+// and it takes "--sound=true" for "--sound". An option whose value is missing ends the arguments it is
+// given (CLI11 then reports the value missing, after anything wrong before it); so does a flag given a
+// value, the fault being named in `fault`; an empty value given with "=" is passed on its own.
+std::vector<std::string> ArgumentsFor(const CLI::App &app, int argc, char **argv, std::string &fault) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
         }
-        opt.keys.insert(std::upper_bound(opt.keys.begin(), opt.keys.end(), k, Earlier<KeyEntry>), k);
-        return true;
-    }
-    if (name == "--type") {
-        TypeEntry t{};
-        if (!TimedEntry(value, t.time, t.text)) {
-            error = "malformed --type entry \"" + value + "\" (expected T:TEXT)";
-            return false;
+        args.push_back(arg);
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const CLI::Option *option = app.get_option_no_throw(name);
+        if (option == nullptr) continue;              // an unknown option: CLI11 keeps it for the report
+        if (option->get_items_expected_max() == 0) {  // a flag
+            if (eq == std::string::npos) continue;
+            args.pop_back();
+            fault = "option " + name + " takes no value";
+            break;
         }
-        opt.types.insert(std::upper_bound(opt.types.begin(), opt.types.end(), t, Earlier<TypeEntry>), t);
+        if (eq == std::string::npos) {
+            // The value is the next argument unless that is an option itself.
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                args.push_back(argv[++i]);
+                continue;
+            }
+            break;
+        }
+        if (eq + 1 == arg.size()) {
+            args.back() = name;
+            args.emplace_back();
+        }
+    }
+    return args;
+}
+
+// The first option CLI11 did not know, if any. It keeps the "--" that ends the options among them.
+bool UnknownOption(const CLI::App &app, std::string &error) {
+    for (const std::string &arg : app.remaining()) {
+        if (arg == "--") continue;
+        error = "unknown option " + arg.substr(0, arg.find('='));
         return true;
     }
-    if (std::string *text = TextOption(name, opt)) {
-        *text = value;
-        return true;
-    }
-    error = "unknown option " + name;
     return false;
 }
 
@@ -132,7 +180,8 @@ const char *Usage() {
     return "usage: flight [options] SCENARIO\n"
            "  --root DIR           host root (Modules/, Config/, Meshes/, Scenarios/); default: the build's\n"
            "  --dt S               frame length in seconds (default 0.1)\n"
-           "  --until T            run until simulation time T seconds (default 600)\n"
+           "  --until T            run until simulation time T seconds (default 600); the last frame\n"
+           "                       is cut short where T is no whole number of frames\n"
            "  --key T:KEY          deliver KEY at time T (KEY like V, Shift+E, Ctrl+P, SUBTRACT)\n"
            "  --type T:TEXT        answer the open input box with TEXT at time T\n"
            "  --focus NAME         give the focus to vessel NAME after loading\n"
@@ -148,54 +197,71 @@ const char *Usage() {
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
-    // Every option may be given again; the last value holds. Arguments are read in order and the first
-    // bad one is the one reported.
+    CLI::App app{"flight"};
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", opt.help);
+    app.add_flag("--sound", opt.sound);
+    app.add_flag("--graphics-client", opt.graphicsClient);
+    // Every option may be given again; the last value holds.
+    for (const auto &[name, field] : {std::pair<const char *, std::string *>{"--root", &opt.root},
+                                      {"--focus", &opt.focus},
+                                      {"--dump", &opt.dump},
+                                      {"--save", &opt.save},
+                                      {"--record", &opt.record}})
+        app.add_option(name, *field)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddNumber(app, "--dt", opt.dt, true, "more than 0 s");
+    AddNumber(app, "--until", opt.until, false, "0 to 1e+10 s");
+    AddNumber(app, "--time-accel", opt.timeAccel, true, "more than 0");
+    app.add_option_function<std::string>(
+           "--key",
+           [&opt](const std::string &v) {
+               KeyEntry k{};
+               if (!TimedEntry(v, k.time, k.name) ||
+                   !vhost::HostWorld::ParseKey(k.name, k.key, k.shift, k.ctrl))
+                   throw CLI::ValidationError("malformed --key entry \"" + v +
+                                              "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
+               Insert(opt.keys, k);
+           })
+        ->trigger_on_parse();
+    app.add_option_function<std::string>(
+           "--type",
+           [&opt](const std::string &v) {
+               TypeEntry t{};
+               if (!TimedEntry(v, t.time, t.text))
+                   throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
+               Insert(opt.types, t);
+           })
+        ->trigger_on_parse();
     std::vector<std::string> scenarios;
-    bool optionsEnd = false;  // after "--" every argument is a scenario
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            scenarios.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        // "--name VALUE" or "--name=VALUE".
-        const size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        if (bool *flag = Flag(name, opt)) {
-            if (eq != std::string::npos) {
-                error = "option " + name + " takes no value";
-                return false;
-            }
-            *flag = true;
-            continue;
-        }
-        if (!TakesValue(name, opt)) {
-            error = "unknown option " + name;
-            return false;
-        }
-        // The value is the next argument unless that is an option itself ("--dump --until 0").
-        std::string value;
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
-            value = argv[++i];
-        } else {
-            error = "option " + name + " needs a value";
-            return false;
-        }
-        if (!SetOption(name, value, opt, error)) return false;
+    app.add_option("scenario", scenarios);
+
+    std::string fault;
+    std::vector<std::string> args = ArgumentsFor(app, argc, argv, fault);
+    std::reverse(args.begin(), args.end());  // CLI11 takes them from the back
+    try {
+        app.parse(args);
+    } catch (const CLI::ArgumentMismatch &e) {
+        // "--dt: 1 required TEXT missing"
+        const std::string what = e.what();
+        if (!UnknownOption(app, error)) error = "option " + what.substr(0, what.find(':')) + " needs a value";
+        return false;
+    } catch (const CLI::ParseError &e) {
+        if (!UnknownOption(app, error)) error = e.what();
+        return false;
+    }
+    if (UnknownOption(app, error)) return false;
+    if (!fault.empty()) {
+        error = fault;
+        return false;
     }
     if (scenarios.size() > 1) {
         error = "more than one scenario given (" + scenarios[0] + ", " + scenarios[1] + ")";
         return false;
     }
     if (!scenarios.empty()) opt.scenario = scenarios[0];
-    if (!opt.help && !RunBounded(opt, error)) return false;
-    return true;
+    if (opt.help) return true;
+    return RunBounded(opt, error) && ScriptWithinRun(opt, error);
 }
 
 }  // namespace flight

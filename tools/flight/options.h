@@ -41,8 +41,9 @@ struct Options {
     bool help = false;
 };
 
-// False with an error text for an unknown option, a missing or malformed value, a malformed script
-// entry, or a run outside the bounds above.
+// False with an error text for an unknown option, a missing, malformed (numbers are decimal) or
+// out-of-range value, a malformed script entry, a key or answer timed after --until, or a run outside
+// the bounds above.
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error);
 const char *Usage();
 

@@ -1,0 +1,46 @@
+# What a run leaves in the files it writes. A run that fails keeps an old file whole and leaves no file
+# of its own making that it did not write; a run that succeeds replaces all that an old file held.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+string(REPEAT "an old line that the saved scenario is no longer than\n" 2000 old)
+foreach(name kept.scn kept.json kept.csv)
+    file(WRITE ${OUT}/${name} "${old}")
+endforeach()
+# The answer at 0.5 s finds no input box: the run stops there.
+execute_process(COMMAND ${FLIGHT} --until 1 --type 0.5:42 --save ${OUT}/kept.scn --dump ${OUT}/kept.json
+                        --save ${OUT}/new.scn ${SCENARIO}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(rc EQUAL 0)
+    message(FATAL_ERROR "the failing run exited with 0")
+endif()
+foreach(name kept.scn kept.json)
+    file(READ ${OUT}/${name} text)
+    if(NOT text STREQUAL old)
+        message(FATAL_ERROR "the failing run changed ${name}")
+    endif()
+endforeach()
+if(EXISTS ${OUT}/new.scn)
+    message(FATAL_ERROR "the failing run left new.scn behind")
+endif()
+
+execute_process(COMMAND ${FLIGHT} --until 1 --save ${OUT}/kept.scn --dump ${OUT}/kept.json
+                        --record ${OUT}/kept.csv ${SCENARIO}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "flight exited with ${rc}: ${err}")
+endif()
+foreach(name kept.scn kept.json kept.csv)
+    file(READ ${OUT}/${name} text)
+    if(text MATCHES "an old line")
+        message(FATAL_ERROR "${name} still holds old lines after the run:\n${text}")
+    endif()
+endforeach()
+file(READ ${OUT}/kept.scn saved)
+if(NOT saved MATCHES "^BEGIN_DESC" OR NOT saved MATCHES "END_SHIPS\n$")
+    message(FATAL_ERROR "the saved scenario is not whole:\n${saved}")
+endif()
+file(READ ${OUT}/kept.json json)
+string(JSON time GET "${json}" time)
+if(NOT time EQUAL 1)
+    message(FATAL_ERROR "the dump is not the world at 1 s: time ${time}")
+endif()

@@ -1,0 +1,36 @@
+# A run ends at --until itself: when --until is no whole number of frames the last frame is cut short,
+# so the last row of the record, the end report and the saved date are those of --until.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+# CASES: --dt, --until, the record's times (";" between them), the saved date (60000.5 days and --until).
+foreach(case "3@10@3.000,6.000,9.000,10.000@60000.50011574074"
+             "1e10@1e-6@0.000@60000.500000000015"
+             "0.4@1@0.400,0.800,1.000@60000.50001157408")
+    string(REPLACE "@" ";" case "${case}")
+    list(GET case 0 dt)
+    list(GET case 1 until)
+    list(GET case 2 times)
+    list(GET case 3 date)
+    execute_process(COMMAND ${FLIGHT} --dt ${dt} --until ${until} --record ${OUT}/r.csv --save ${OUT}/s.scn
+                            ${SCENARIO}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "--dt ${dt} --until ${until}: flight exited with ${rc}: ${err}")
+    endif()
+    file(STRINGS ${OUT}/r.csv rows)
+    list(REMOVE_AT rows 0)
+    set(got "")
+    foreach(row ${rows})
+        string(REGEX MATCH "^[^,]+" t "${row}")
+        list(APPEND got ${t})
+    endforeach()
+    string(REPLACE "," ";" times "${times}")
+    if(NOT got STREQUAL times)
+        message(FATAL_ERROR "--dt ${dt} --until ${until}: record times ${got}, expected ${times}")
+    endif()
+    file(READ ${OUT}/s.scn saved)
+    string(REPLACE "." "\\." date_re "${date}")
+    if(NOT saved MATCHES "Date MJD ${date_re}\n")
+        message(FATAL_ERROR "--dt ${dt} --until ${until}: saved date is not ${date}:\n${saved}")
+    endif()
+endforeach()
