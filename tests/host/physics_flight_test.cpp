@@ -587,6 +587,54 @@ TEST_F(PhysicsFlight, DescendingVesselLandsInTheFrameItsLowestPointReachesTheMea
     }
 }
 
+TEST_F(PhysicsFlight, FreeVesselBelowTheSurfaceIsSetDownAboveItNeverFlung) {
+    // Scenario vessels in free flight deep inside the body: near and at the centre, where the point
+    // mass's pull has no bound, and one climbing out through the rock. Each stands on the surface from
+    // the first frame on, at the latitude of the direction it lay in, moving with the ground.
+    struct Row {
+        const char *name, *rpos, *rvel;
+        double latitude;  // deg, on the surface after landing
+    };
+    const Row rows[] = {
+        {"Deep", "1000 0 0", "0 0 0", 0.0},
+        {"Metre", "1 0 0", "0 0 0", 0.0},
+        {"Centre", "0 0 0", "0 0 7730", 0.0},
+        {"North", "600 800 0", "0 0 0", 53.130102354155979},  // asin(0.8)
+        {"Climbing", "3000000 0 -3000000", "20000 0 -20000", 0.0},
+    };
+    std::string ships;
+    for (const Row &r : rows)
+        ships += std::string(r.name) + ":Physics/body\n  STATUS Orbiting Earth\n  RPOS " + r.rpos +
+                 "\n  RVEL " + r.rvel + "\nEND\n";
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario(
+        vhost_test::WriteScenario("below.scn",
+                                  "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n"
+                                  "BEGIN_SHIPS\n" +
+                                      ships + "END_SHIPS\n"),
+        error))
+        << error;
+    for (int i = 0; i < 10; ++i) world->Step(0.1);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        VESSEL *v = world->Interface(r.name);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetFlightStatus() & 1, 1) << "landed";
+        EXPECT_NEAR(v->GetAltitude(), 0.0, 1e-6) << "on the mean radius";
+        double lng, lat, rad;
+        v->GetEquPos(lng, lat, rad);
+        EXPECT_NEAR(lat * DEG, r.latitude, 1e-9);
+        EXPECT_NEAR(length(Vel(v)), kOmega * kRadius * std::cos(lat), 1e-6) << "the ground's speed after 1 s";
+        EXPECT_NEAR(v->GetGroundspeed(), 0.0, 1e-6);
+        int notes = 0;
+        for (const vhost::Event &e : world->Events())
+            notes += e.kind == "log" && e.vessel == r.name &&
+                     e.text.find("below the surface") != std::string::npos;
+        EXPECT_EQ(notes, 1) << "the log says it was set down, once";
+        EXPECT_EQ(ErrorsNaming(r.name), 0);
+    }
+}
+
 TEST_F(PhysicsFlight, LandedVesselLiftsOffOnlyWhenThrustExceedsWeightLessTheCentrifugalTerm) {
     // Thrust as a fraction of the full mu/R^2 weight. Standing on the turning surface the weight is
     // less by omega^2 R cos^2(lat) / g: 0.345 % at the equator, 0.086 % at 60 deg.

@@ -1,6 +1,7 @@
 #include "step.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "aerodynamics.h"
 #include "atmosphere.h"
@@ -141,7 +142,19 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     return true;
 }
 
+// A free vessel found below the surface (depth m) is set down on it before gravity acts: pulled through
+// the point mass at the centre it would come out at any speed. The log says so.
+void SetDownFromBelow(World &w, Vessel &v, double depth, double mjd) {
+    char text[96];
+    std::snprintf(text, sizeof text, "physics: %.6g m below the surface; set down on it", depth);
+    SetDown(v, mjd);
+    w.Log("log", &v, text);
+}
+
 void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
+    double depth;
+    if (v.state.status == FlightStatus::Free && BelowSurface(v, depth) && KinematicsFinite(v.state))
+        SetDownFromBelow(w, v, depth, mjd0);
     const int n = SubStepCountAt(dt, v.state.vrot);
     const double h = dt / n;
     for (int i = 1; i <= n; ++i)
