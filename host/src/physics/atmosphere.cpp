@@ -18,7 +18,6 @@ constexpr double kEarthRadius = 6356766.0;   // m, the radius that relates geome
 constexpr double kLowestAltitude = -5000.0;  // m, geometric, the table's lower end
 constexpr double kTableTop = 84852.0;        // m, geopotential: 86 km geometric
 constexpr double kUpperBase = 86000.0;       // m, geometric, the upper table's start
-constexpr double kHighest = 1000000.0;       // m, geometric, the upper table's end
 
 struct Layer {
     double base;   // m, geopotential
@@ -121,7 +120,7 @@ double UpperTemperature(double z) {
 }
 
 AtmosphereState Upper(double z) {
-    if (!(z <= kHighest)) z = kHighest;  // nothing beyond the table: its last values
+    if (!(z <= kAtmosphereTop)) z = kAtmosphereTop;  // nothing beyond the table: its last values
     const UpperRow *row = std::upper_bound(kUpper + 1, kUpper + kUpperCount - 1, z,
                                            [](double x, const UpperRow &r) { return x < r.altitude; });
     const UpperRow &a = row[-1], &b = row[0];

@@ -5,6 +5,9 @@
 
 namespace vhost {
 
+// The top of the air the model describes, m over the mean radius: above it the air of this height.
+constexpr double kAtmosphereTop = 1.0e6;
+
 struct AtmosphereState {
     double pressure;      // Pa
     double density;       // kg/m^3
