@@ -263,52 +263,63 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
     // Frames of 1e5 s. A vessel that only coasts crosses them; one that burns, whose path ahead reaches
     // the ground, or the air it feels, or that tumbles beyond 100000 turns of half a radian, stays
     // where it was (on the ground: where it stands) and the log says why, once, until it crosses a frame.
+    const auto circular = [](double height) {
+        const double r = kRadius + height;
+        return FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r)));
+    };
+    const auto atRest = [](double r) { return FreeStatus(_V(r, 0, 0), _V(0, 0, 0)); };
+    // From the apoapsis of an ellipse 1e8 m x 6e6 m from the centre, below the ground: its periapsis,
+    // 6e4 s on, comes within the first frame, which is shorter than its period (1.2e5 s).
+    const double rp = 6.0e6, ra = 1.0e8;
+    const vhost_test::OrbitState plunge = vhost_test::StateOnOrbit(rp, (ra - rp) / (ra + rp), 0, 0, 0, PI);
     struct Row {
         const char *name;
-        double height;  // m over the mean radius, circular orbit (0: landed; below 0: a fall from -height)
+        VESSELSTATUS status;
         void (*setup)(VESSEL *);
         const char *why;  // null: crosses the frames
     };
     const Row rows[] = {
-        {"coasting", 300e3, [](VESSEL *) {}, nullptr},
-        {"burning", 300e3, [](VESSEL *v) { LightThruster(v, 100.0); }, "burns propellant"},
-        {"dry", 300e3, [](VESSEL *v) { LightThruster(v, 0.0); }, nullptr},
-        {"falling", -1000e3, [](VESSEL *) {}, "reaches the ground"},
-        {"winged low", 300e3,
+        {"coasting", circular(300e3), [](VESSEL *) {}, nullptr},
+        {"burning", circular(300e3), [](VESSEL *v) { LightThruster(v, 100.0); }, "burns propellant"},
+        {"dry", circular(300e3), [](VESSEL *v) { LightThruster(v, 0.0); }, nullptr},
+        {"falling", atRest(kRadius + 1000e3), [](VESSEL *) {}, "reaches the ground"},
+        {"plunging", FreeStatus(plunge.pos, plunge.vel), [](VESSEL *) {}, "reaches the ground"},
+        // Falls to the centre in 1.8e6 s, after these frames.
+        {"falling from afar", atRest(1e9), [](VESSEL *) {}, nullptr},
+        {"winged low", circular(300e3),
          [](VESSEL *v) { v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), FlatPlate, 1, 1, 1); },
          "enters the air"},
-        {"winged high", 1200e3,
+        {"winged high", circular(1200e3),
          [](VESSEL *v) { v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), FlatPlate, 1, 1, 1); }, nullptr},
-        {"damped spin low", 300e3,
+        {"damped spin low", circular(300e3),
          [](VESSEL *v) {
              v->SetRotDrag(_V(1, 1, 1));
              v->SetAngularVel(_V(0, 0, 1e-3));
          },
          "enters the air"},
-        {"tumbling", 300e3,  // 1 rad/s off the principal axes: 200000 turns of 0.5 rad in a frame
+        {"tumbling", circular(300e3),  // 1 rad/s off the principal axes: 200000 turns of 0.5 rad a frame
          [](VESSEL *v) {
              v->SetPMI(_V(2, 5, 8));
              v->SetAngularVel(_V(0.6, 0.0, 0.8));
          },
          "tumbles"},
-        {"pad", 0.0, [](VESSEL *) {}, nullptr},
-        {"burning pad", 0.0, [](VESSEL *v) { LightThruster(v, 100.0); }, "burns propellant"},
+        {"pad", LandedStatus(0.5, 0.3, 1.0), [](VESSEL *) {}, nullptr},
+        {"burning pad", LandedStatus(0.5, 0.3, 1.0), [](VESSEL *v) { LightThruster(v, 100.0); },
+         "burns propellant"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         world.reset();
         world = vhost_test::MakeWorld();
-        const double r = kRadius + std::fabs(row.height);
-        VESSEL *ship = row.height == 0.0 ? Add("ship", LandedStatus(0.5, 0.3, 1.0)) :
-                       row.height < 0.0  ? Add("ship", FreeStatus(_V(r, 0, 0), SurfaceVel(_V(r, 0, 0)))) :
-                                           Add("ship", FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r))));
+        VESSEL *ship = Add("ship", row.status);
         ASSERT_NE(ship, nullptr);
         row.setup(ship);
+        const bool landed = row.status.status == 1;
         const double fuel = ship->GetTotalPropellantMass();
         for (int i = 0; i < 3; ++i) {
             const VECTOR3 p0 = Pos(ship);
             world->Step(1e5);
-            if (row.height == 0.0) continue;  // on the ground it turns with the body
+            if (landed) continue;  // on the ground it turns with the body
             if (row.why) {
                 EXPECT_EQ(Pos(ship).x, p0.x) << "held";
             } else {
@@ -316,8 +327,8 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
             }
         }
         EXPECT_EQ(ship->GetTotalPropellantMass(), fuel) << "burns nothing in a long frame";
-        EXPECT_EQ(ship->GetFlightStatus() & 1, row.height == 0.0 ? 1 : 0);
-        if (row.height == 0.0) {
+        EXPECT_EQ(ship->GetFlightStatus() & 1, landed ? 1 : 0);
+        if (landed) {
             double lng, lat, rad;
             ship->GetEquPos(lng, lat, rad);
             EXPECT_NEAR(lng, 0.5, 1e-9) << "stands where it stood";
@@ -829,15 +840,17 @@ TEST_F(PhysicsFlight, FreeVesselBelowTheSurfaceIsSetDownAboveItNeverFlung) {
     // the first frame on, at the latitude of the direction it lay in, moving with the ground.
     struct Row {
         const char *name, *rpos, *rvel;
-        double latitude;  // deg, on the surface after landing
+        double latitude, direction;  // deg: on the surface, and the global direction from +x towards +z
     };
     const Row rows[] = {
-        {"Deep", "1000 0 0", "0 0 0", 0.0},
-        {"Metre", "1 0 0", "0 0 0", 0.0},
-        {"Centre", "0 0 0", "0 0 7730", 0.0},
-        {"North", "600 800 0", "0 0 0", 53.130102354155979},  // asin(0.8)
-        {"Climbing", "3000000 0 -3000000", "20000 0 -20000", 0.0},
+        {"Deep", "1000 0 0", "0 0 0", 0.0, 0.0},
+        {"Metre", "1 0 0", "0 0 0", 0.0, 0.0},
+        {"Centre", "0 0 0", "0 0 7730", 0.0, 0.0},                 // on the +x axis
+        {"North", "600 800 0", "0 0 0", 53.130102354155979, 0.0},  // asin(0.8)
+        {"Climbing", "3000000 0 -3000000", "20000 0 -20000", 0.0, -45.0},
     };
+    // The body's rotation angle at the scenario's date: 0 at MJD 51544.5, a turn every 86164.1 s.
+    const double turned = PI2 * (60000.5 - 51544.5) * 86400.0 / 86164.1;  // rad
     std::string ships;
     for (const Row &r : rows)
         ships += std::string(r.name) + ":Physics/body\n  STATUS Orbiting Earth\n  RPOS " + r.rpos +
@@ -860,6 +873,8 @@ TEST_F(PhysicsFlight, FreeVesselBelowTheSurfaceIsSetDownAboveItNeverFlung) {
         double lng, lat, rad;
         v->GetEquPos(lng, lat, rad);
         EXPECT_NEAR(lat * DEG, r.latitude, 1e-9);
+        EXPECT_NEAR(std::remainder(lng - (r.direction * RAD - turned), PI2), 0.0, 1e-9)
+            << "below where it lay when the frame began";
         EXPECT_NEAR(length(Vel(v)), kOmega * kRadius * std::cos(lat), 1e-6) << "the ground's speed after 1 s";
         EXPECT_NEAR(v->GetGroundspeed(), 0.0, 1e-6);
         int notes = 0;
