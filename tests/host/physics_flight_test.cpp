@@ -272,6 +272,8 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
     // 6e4 s on, comes within the first frame, which is shorter than its period (1.2e5 s).
     const double rp = 6.0e6, ra = 1.0e8;
     const vhost_test::OrbitState plunge = vhost_test::StateOnOrbit(rp, (ra - rp) / (ra + rp), 0, 0, 0, PI);
+    const vhost_test::OrbitState incoming = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, -1.5);
+    const vhost_test::OrbitState outgoing = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, 1.0);
     struct Row {
         const char *name;
         VESSELSTATUS status;
@@ -284,6 +286,10 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
         {"dry", circular(300e3), [](VESSEL *v) { LightThruster(v, 0.0); }, nullptr},
         {"falling", atRest(kRadius + 1000e3), [](VESSEL *) {}, "reaches the ground"},
         {"plunging", FreeStatus(plunge.pos, plunge.vel), [](VESSEL *) {}, "reaches the ground"},
+        // A hyperbola whose periapsis, 6e6 m from the centre, comes within the first frame; and one
+        // that has passed it and recedes.
+        {"plunging fast", FreeStatus(incoming.pos, incoming.vel), [](VESSEL *) {}, "reaches the ground"},
+        {"escaping", FreeStatus(outgoing.pos, outgoing.vel), [](VESSEL *) {}, nullptr},
         // Falls to the centre in 1.8e6 s, after these frames.
         {"falling from afar", atRest(1e9), [](VESSEL *) {}, nullptr},
         {"winged low", circular(300e3),
