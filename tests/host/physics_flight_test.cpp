@@ -272,6 +272,9 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
     // 6e4 s on, comes within the first frame, which is shorter than its period (1.2e5 s).
     const double rp = 6.0e6, ra = 1.0e8;
     const vhost_test::OrbitState plunge = vhost_test::StateOnOrbit(rp, (ra - rp) / (ra + rp), 0, 0, 0, PI);
+    // At the apoapsis (630 km up) of an ellipse whose periapsis lies in the ground: a frame is 19 of
+    // its periods and a fifth.
+    const vhost_test::OrbitState arc = vhost_test::StateOnOrbit(rp, 1.0 / 13.0, 0, 0, 0, PI);
     const vhost_test::OrbitState incoming = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, -1.5);
     const vhost_test::OrbitState outgoing = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, 1.0);
     struct Row {
@@ -286,6 +289,7 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
         {"dry", circular(300e3), [](VESSEL *v) { LightThruster(v, 0.0); }, nullptr},
         {"falling", atRest(kRadius + 1000e3), [](VESSEL *) {}, "reaches the ground"},
         {"plunging", FreeStatus(plunge.pos, plunge.vel), [](VESSEL *) {}, "reaches the ground"},
+        {"suborbital", FreeStatus(arc.pos, arc.vel), [](VESSEL *) {}, "reaches the ground"},
         // A hyperbola whose periapsis, 6e6 m from the centre, comes within the first frame; and one
         // that has passed it and recedes.
         {"plunging fast", FreeStatus(incoming.pos, incoming.vel), [](VESSEL *) {}, "reaches the ground"},
