@@ -191,6 +191,9 @@ struct Vessel {
     HullRecord hull;
     VesselState state;
     VesselState lastFinite;  // the state as it last was finite (at creation or a physics step)
+    // A frame too long for sub-steps within their limits held the vessel; logged once until it crosses a
+    // frame again.
+    bool longFrameHeld = false;
     std::string name;
     uint64_t nameKey = 0;  // the name's key in the world's name index
     std::string className;

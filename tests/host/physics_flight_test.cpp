@@ -146,6 +146,263 @@ TEST_F(PhysicsFlight, OrbitsHoldUnderTimeAcceleration) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Frames too long for sub-steps of 0.1 s (more than 100000 of them: above 1e4 s)
+
+TEST_F(PhysicsFlight, CircularOrbit300kmInFramesUpTo1e10sStaysOnItsTwoBodyCircle) {
+    // Eastward along the equator from +x: at time t the vessel is at r (cos nt, 0, sin nt).
+    struct Row {
+        double frame;  // s
+        int frames;
+    };
+    const Row rows[] = {{1e7, 1}, {1e6, 10}, {2e4, 500}, {1e10, 1}};
+    const double r = kRadius + 300e3, v = std::sqrt(kMu / r), n = v / r;  // m, m/s, rad/s
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.frame);
+        world.reset();  // one world at a time
+        world = vhost_test::MakeWorld();
+        VESSEL *ship = Add("ship", FreeStatus(_V(r, 0, 0), _V(0, 0, v)));
+        ASSERT_NE(ship, nullptr);
+        for (int i = 0; i < row.frames; ++i) world->Step(row.frame);
+        const double t = world->SimTime(), angle = std::fmod(n * t, PI2);
+        EXPECT_EQ(t, row.frame * row.frames);
+        EXPECT_NEAR(length(Pos(ship) - _V(r * std::cos(angle), 0, r * std::sin(angle))), 0.0, 1.0)
+            << "within a metre of the two-body position";
+        EXPECT_NEAR(length(Vel(ship) - _V(-v * std::sin(angle), 0, v * std::cos(angle))), 0.0, 1e-3);
+        EXPECT_EQ(ship->GetFlightStatus() & 1, 0) << "still flying";
+        EXPECT_EQ(ErrorsNaming("ship"), 0);
+    }
+}
+
+TEST_F(PhysicsFlight, PlainOrbitAtTimeAcceleration1e8OrInAFrameOf1e10sKeepsItsEllipse) {
+    // Scenarios/Physics/PlainOrbit: 300 km x 1000 km at 51.6 deg, at its periapsis on its ascending node
+    // (+x). Compared with Kepler's equation solved here.
+    struct Row {
+        double accel, frame;  // time acceleration, s
+        int frames;
+    };
+    const Row rows[] = {{1e8, 0.1, 10}, {1.0, 1e10, 1}};
+    const double rp = kRadius + 300e3, ra = kRadius + 1000e3, e = (ra - rp) / (ra + rp), inc = 51.6 * RAD;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.accel);
+        world.reset();
+        world = vhost_test::MakeWorld();
+        std::string error;
+        ASSERT_TRUE(world->LoadScenario("Scenarios/Physics/PlainOrbit.scn", error)) << error;
+        VESSEL *probe = world->Interface("Probe");
+        ASSERT_NE(probe, nullptr);
+        ASSERT_NEAR(length(Vel(probe) - vhost_test::StateOnOrbit(rp, e, inc, 0, 0, 0).vel), 0.0, 1e-9);
+        world->SetTimeAcceleration(row.accel);
+        for (int i = 0; i < row.frames; ++i) world->Step(row.frame);
+        ELEMENTS el;
+        ORBITPARAM prm;
+        ASSERT_TRUE(probe->GetElements(probe->GetSurfaceRef(), el, &prm, 0, FRAME_EQU));
+        EXPECT_LT(el.e, 1.0) << "elliptic";
+        EXPECT_NEAR(prm.ApD, ra, 1.0);
+        EXPECT_NEAR(prm.PeD, rp, 1.0);
+        EXPECT_NEAR(el.i, inc, 1e-9);
+        const VECTOR3 expected = KeplerPosition(rp, e, inc, 0, 0, world->SimTime());
+        EXPECT_NEAR(length(Pos(probe) - expected), 0.0, 10.0) << "within 10 m of Kepler's position";
+    }
+}
+
+TEST_F(PhysicsFlight, LongFrameMovesAsSubStepsDoOnEveryKindOfConic) {
+    // From the periapsis at 7000 km: one vessel crosses 2e4 s in one frame, its twin in two of 1e4 s
+    // cut into sub-steps of 0.1 s (classic Runge-Kutta, a tenth of a millimetre per revolution).
+    struct Row {
+        const char *name;
+        double e;
+    };
+    const Row rows[] = {
+        {"circle", 0.0},
+        {"ellipse", 0.5},
+        {"long ellipse", 0.99},
+        {"parabola", 1.0},
+        {"nearly closed", 1 - 1e-9},
+        {"nearly open", 1 + 1e-9},
+        {"hyperbola", 1.5},
+        {"fast hyperbola", 8.0},
+    };
+    const double rp = 7.0e6;  // m
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const vhost_test::OrbitState s = vhost_test::StateOnOrbit(rp, row.e, 0.3, 0.2, 0.1, -0.4);
+        VECTOR3 pos[2], vel[2];
+        for (int way = 0; way < 2; ++way) {
+            world.reset();
+            world = vhost_test::MakeWorld();
+            VESSEL *ship = Add("ship", FreeStatus(s.pos, s.vel));
+            ASSERT_NE(ship, nullptr);
+            if (way == 0) {
+                world->Step(2e4);
+            } else {
+                for (int i = 0; i < 2; ++i) world->Step(1e4);
+            }
+            pos[way] = Pos(ship);
+            vel[way] = Vel(ship);
+            EXPECT_EQ(ErrorsNaming("ship"), 0);
+        }
+        EXPECT_NEAR(length(pos[0] - pos[1]), 0.0, 0.01 + 1e-9 * length(pos[1])) << "position";
+        EXPECT_NEAR(length(vel[0] - vel[1]), 0.0, 1e-6 + 1e-9 * length(vel[1])) << "velocity";
+    }
+}
+
+void FlatPlate(double, double, double, double *cl, double *cm, double *cd) {
+    *cl = 0;
+    *cm = 0;
+    *cd = 1;
+}
+
+// A thruster of 1 N at half its level on a tank of 100 kg holding `propellant` (kg).
+void LightThruster(VESSEL *v, double propellant) {
+    PROPELLANT_HANDLE tank = v->CreatePropellantResource(100.0, propellant);
+    v->SetThrusterLevel(v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 1.0, tank, 3000.0), 0.5);
+}
+
+TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
+    // Frames of 1e5 s. A vessel that only coasts crosses them; one that burns, whose path ahead reaches
+    // the ground, or the air it feels, or that tumbles beyond 100000 turns of half a radian, stays
+    // where it was (on the ground: where it stands) and the log says why, once, until it crosses a frame.
+    const auto circular = [](double height) {
+        const double r = kRadius + height;
+        return FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r)));
+    };
+    const auto atRest = [](double r) { return FreeStatus(_V(r, 0, 0), _V(0, 0, 0)); };
+    // From the apoapsis of an ellipse 1e8 m x 6e6 m from the centre, below the ground: its periapsis,
+    // 6e4 s on, comes within the first frame, which is shorter than its period (1.2e5 s).
+    const double rp = 6.0e6, ra = 1.0e8;
+    const vhost_test::OrbitState plunge = vhost_test::StateOnOrbit(rp, (ra - rp) / (ra + rp), 0, 0, 0, PI);
+    // At the apoapsis (630 km up) of an ellipse whose periapsis lies in the ground: a frame is 19 of
+    // its periods and a fifth.
+    const vhost_test::OrbitState arc = vhost_test::StateOnOrbit(rp, 1.0 / 13.0, 0, 0, 0, PI);
+    const vhost_test::OrbitState incoming = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, -1.5);
+    const vhost_test::OrbitState outgoing = vhost_test::StateOnOrbit(rp, 2.0, 0, 0, 0, 1.0);
+    struct Row {
+        const char *name;
+        VESSELSTATUS status;
+        void (*setup)(VESSEL *);
+        const char *why;  // null: crosses the frames
+    };
+    const Row rows[] = {
+        {"coasting", circular(300e3), [](VESSEL *) {}, nullptr},
+        {"burning", circular(300e3), [](VESSEL *v) { LightThruster(v, 100.0); }, "burns propellant"},
+        {"dry", circular(300e3), [](VESSEL *v) { LightThruster(v, 0.0); }, nullptr},
+        {"falling", atRest(kRadius + 1000e3), [](VESSEL *) {}, "reaches the ground"},
+        {"plunging", FreeStatus(plunge.pos, plunge.vel), [](VESSEL *) {}, "reaches the ground"},
+        {"suborbital", FreeStatus(arc.pos, arc.vel), [](VESSEL *) {}, "reaches the ground"},
+        // A hyperbola whose periapsis, 6e6 m from the centre, comes within the first frame; and one
+        // that has passed it and recedes.
+        {"plunging fast", FreeStatus(incoming.pos, incoming.vel), [](VESSEL *) {}, "reaches the ground"},
+        {"escaping", FreeStatus(outgoing.pos, outgoing.vel), [](VESSEL *) {}, nullptr},
+        // Falls to the centre in 1.8e6 s, after these frames.
+        {"falling from afar", atRest(1e9), [](VESSEL *) {}, nullptr},
+        {"winged low", circular(300e3),
+         [](VESSEL *v) { v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), FlatPlate, 1, 1, 1); },
+         "enters the air"},
+        {"winged high", circular(1200e3),
+         [](VESSEL *v) { v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), FlatPlate, 1, 1, 1); }, nullptr},
+        {"damped spin low", circular(300e3),
+         [](VESSEL *v) {
+             v->SetRotDrag(_V(1, 1, 1));
+             v->SetAngularVel(_V(0, 0, 1e-3));
+         },
+         "enters the air"},
+        {"tumbling", circular(300e3),  // 1 rad/s off the principal axes: 200000 turns of 0.5 rad a frame
+         [](VESSEL *v) {
+             v->SetPMI(_V(2, 5, 8));
+             v->SetAngularVel(_V(0.6, 0.0, 0.8));
+         },
+         "tumbles"},
+        {"pad", LandedStatus(0.5, 0.3, 1.0), [](VESSEL *) {}, nullptr},
+        {"burning pad", LandedStatus(0.5, 0.3, 1.0), [](VESSEL *v) { LightThruster(v, 100.0); },
+         "burns propellant"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        world.reset();
+        world = vhost_test::MakeWorld();
+        VESSEL *ship = Add("ship", row.status);
+        ASSERT_NE(ship, nullptr);
+        row.setup(ship);
+        const bool landed = row.status.status == 1;
+        const double fuel = ship->GetTotalPropellantMass();
+        for (int i = 0; i < 3; ++i) {
+            const VECTOR3 p0 = Pos(ship);
+            world->Step(1e5);
+            if (landed) continue;  // on the ground it turns with the body
+            if (row.why) {
+                EXPECT_EQ(Pos(ship).x, p0.x) << "held";
+            } else {
+                EXPECT_NE(Pos(ship).x, p0.x) << "moves on";
+            }
+        }
+        EXPECT_EQ(ship->GetTotalPropellantMass(), fuel) << "burns nothing in a long frame";
+        EXPECT_EQ(ship->GetFlightStatus() & 1, landed ? 1 : 0);
+        if (landed) {
+            double lng, lat, rad;
+            ship->GetEquPos(lng, lat, rad);
+            EXPECT_NEAR(lng, 0.5, 1e-9) << "stands where it stood";
+            EXPECT_NEAR(lat, 0.3, 1e-9);
+        }
+        std::vector<vhost::Event> errors;
+        for (const vhost::Event &e : world->Events())
+            if (e.kind == "error") errors.push_back(e);
+        if (!row.why) {
+            EXPECT_TRUE(errors.empty()) << errors.front().text;
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << "said once";
+        EXPECT_EQ(errors[0].vessel, "ship");
+        EXPECT_NE(errors[0].text.find("a frame of 100000 s"), std::string::npos) << errors[0].text;
+        EXPECT_NE(errors[0].text.find(row.why), std::string::npos) << errors[0].text;
+        // A frame within the sub-steps' limits moves it again; the next long frame is said again.
+        world->Step(0.1);
+        world->Step(1e5);
+        EXPECT_EQ(ErrorsNaming("ship"), 2);
+    }
+}
+
+TEST_F(PhysicsFlight, LongFrameTurnsASpinByRateTimesTimeAndATumbleInTurnsOfHalfARadian) {
+    // Far out, nothing but gravity. A tumble at 2.5e-3 rad/s over three frames of 2e4 s, 150 rad in 300
+    // turns of half a radian, keeps its angular momentum in space as well as such turns do in short
+    // frames; a spin about a principal axis turns by rate x time exactly over 1e7 s.
+    VESSEL *spin = Add("spin", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    VESSEL *tumble = Add("tumble", FreeStatus(_V(-1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_TRUE(spin && tumble);
+    const VECTOR3 pmi = _V(2, 5, 8);  // m^2
+    spin->SetPMI(pmi);
+    tumble->SetPMI(pmi);
+    const double rate = 0.3;  // rad/s
+    spin->SetAngularVel(_V(0, 0, rate));
+    tumble->SetAngularVel(_V(0.4, 0.05, 0.3) * 5e-3);
+    auto momentum = [&] {
+        VECTOR3 w;
+        tumble->GetAngularVel(w);
+        MATRIX3 R;
+        tumble->GetRotationMatrix(R);
+        return mul(R, _V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z));
+    };
+    VECTOR3 w0;
+    tumble->GetAngularVel(w0);
+    const VECTOR3 l0 = momentum();
+    for (int i = 0; i < 3; ++i) world->Step(2e4);
+    VECTOR3 w1;
+    tumble->GetAngularVel(w1);
+    EXPECT_GT(length(w1 - w0), 0.01 * length(w0)) << "set-up: the rate does wander";
+    const VECTOR3 l1 = momentum();
+    EXPECT_NEAR(length(l1) / length(l0), 1.0, 5e-3);
+    EXPECT_NEAR(std::acos(std::fmin(1.0, dotp(unit(l0), unit(l1)))), 0.0, 1.5e-2)
+        << "direction kept in space";
+    for (int i = 0; i < 10; ++i) world->Step(1e6);
+    MATRIX3 R;
+    spin->GetRotationMatrix(R);
+    const double angle = std::fmod(rate * world->SimTime(), PI2);
+    EXPECT_NEAR(R.m11, std::cos(angle), 1e-6);
+    EXPECT_NEAR(std::fabs(R.m21), std::fabs(std::sin(angle)), 1e-6);
+    EXPECT_NEAR(R.m33, 1.0, 1e-12) << "about its axis";
+    EXPECT_EQ(ErrorsNaming("spin") + ErrorsNaming("tumble"), 0);
+}
+
 TEST_F(PhysicsFlight, ClockIsExactForAFixedStep) {
     struct Row {
         double dt;
@@ -584,6 +841,58 @@ TEST_F(PhysicsFlight, DescendingVesselLandsInTheFrameItsLowestPointReachesTheMea
         ASSERT_NE(ship, nullptr);
         if (r.points) ship->SetTouchdownPoints(_V(1, 0, -2), _V(-1, 1, -2), _V(-1, -1, -2));
         EXPECT_EQ(FramesToLand(ship), r.frames);
+    }
+}
+
+TEST_F(PhysicsFlight, FreeVesselBelowTheSurfaceIsSetDownAboveItNeverFlung) {
+    // Scenario vessels in free flight deep inside the body: near and at the centre, where the point
+    // mass's pull has no bound, and one climbing out through the rock. Each stands on the surface from
+    // the first frame on, at the latitude of the direction it lay in, moving with the ground.
+    struct Row {
+        const char *name, *rpos, *rvel;
+        double latitude, direction;  // deg: on the surface, and the global direction from +x towards +z
+    };
+    const Row rows[] = {
+        {"Deep", "1000 0 0", "0 0 0", 0.0, 0.0},
+        {"Metre", "1 0 0", "0 0 0", 0.0, 0.0},
+        {"Centre", "0 0 0", "0 0 7730", 0.0, 0.0},                 // on the +x axis
+        {"North", "600 800 0", "0 0 0", 53.130102354155979, 0.0},  // asin(0.8)
+        {"Climbing", "3000000 0 -3000000", "20000 0 -20000", 0.0, -45.0},
+    };
+    // The body's rotation angle at the scenario's date: 0 at MJD 51544.5, a turn every 86164.1 s.
+    const double turned = PI2 * (60000.5 - 51544.5) * 86400.0 / 86164.1;  // rad
+    std::string ships;
+    for (const Row &r : rows)
+        ships += std::string(r.name) + ":Physics/body\n  STATUS Orbiting Earth\n  RPOS " + r.rpos +
+                 "\n  RVEL " + r.rvel + "\nEND\n";
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario(
+        vhost_test::WriteScenario("below.scn",
+                                  "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n"
+                                  "BEGIN_SHIPS\n" +
+                                      ships + "END_SHIPS\n"),
+        error))
+        << error;
+    for (int i = 0; i < 10; ++i) world->Step(0.1);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        VESSEL *v = world->Interface(r.name);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetFlightStatus() & 1, 1) << "landed";
+        EXPECT_NEAR(v->GetAltitude(), 0.0, 1e-6) << "on the mean radius";
+        double lng, lat, rad;
+        v->GetEquPos(lng, lat, rad);
+        EXPECT_NEAR(lat * DEG, r.latitude, 1e-9);
+        EXPECT_NEAR(std::remainder(lng - (r.direction * RAD - turned), PI2), 0.0, 1e-9)
+            << "below where it lay when the frame began";
+        EXPECT_NEAR(length(Vel(v)), kOmega * kRadius * std::cos(lat), 1e-6) << "the ground's speed after 1 s";
+        EXPECT_NEAR(v->GetGroundspeed(), 0.0, 1e-6);
+        int notes = 0;
+        for (const vhost::Event &e : world->Events())
+            notes += e.kind == "log" && e.vessel == r.name &&
+                     e.text.find("below the surface") != std::string::npos;
+        EXPECT_EQ(notes, 1) << "the log says it was set down, once";
+        EXPECT_EQ(ErrorsNaming(r.name), 0);
     }
 }
 

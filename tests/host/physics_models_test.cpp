@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 
+#include "atmosphere_1976_reference.h"
 #include "host_test_support.h"
 #include "physics/atmosphere.h"
 #include "physics/gravity.h"
@@ -54,6 +56,75 @@ TEST(PhysicsAtmosphere, FollowsThe1976TableByGeometricAltitude) {
         EXPECT_NEAR(s.pressure, row.pressure, row.pressure * row.tolerance);
         EXPECT_NEAR(s.density, row.density, row.density * row.tolerance);
     }
+}
+
+TEST(PhysicsAtmosphere, Within0_5PercentOfThe1976StandardEveryHalfKilometreFrom86To1000Km) {
+    // The reference is the standard's published table at the heights it gives and, between them, the
+    // standard's model computed from its equations (number densities of N2, O, O2, Ar, He and H) by
+    // host/src/physics/upper_atmosphere.py. The script checks its model against the published table;
+    // here too: within 0.25 % at every published height (0.1 % but for the pressure at 105 km).
+    // The worst relative error of pressure and density, the worst temperature error in units of the
+    // reference's rounding, and where.
+    struct Worst {
+        double error = 0.0, km = 0.0;
+        void Take(double e, double at) {
+            if (!(std::fabs(e) <= error)) error = std::fabs(e), km = at;
+        }
+    } pressure, density, temperature, modelPressure, modelDensity;
+    size_t published = 0;
+    int compared = 0;
+    using vhost_test::kPublished1976;
+    for (const vhost_test::AtmosphereReference &model : vhost_test::kModel1976) {
+        vhost_test::AtmosphereReference want = model;
+        // The reference's temperature is rounded to 1e-4 K, the published one to 0.01 K.
+        double kelvin = 1e-4;
+        if (published < std::size(kPublished1976) && kPublished1976[published].km == model.km) {
+            want = kPublished1976[published++];
+            kelvin = 0.005;
+            modelPressure.Take(model.pressure / want.pressure - 1.0, model.km);
+            modelDensity.Take(model.density / want.density - 1.0, model.km);
+            EXPECT_NEAR(model.temperature, want.temperature, kelvin) << "the script's model at " << model.km;
+        }
+        const vhost::AtmosphereState s = vhost::StandardAtmosphere(model.km * 1000.0);
+        pressure.Take(s.pressure / want.pressure - 1.0, model.km);
+        density.Take(s.density / want.density - 1.0, model.km);
+        temperature.Take((s.temperature - want.temperature) / kelvin, model.km);
+        EXPECT_NEAR(s.speedOfSound, std::sqrt(1.4 * s.pressure / s.density), 1e-9) << model.km;
+        ++compared;
+    }
+    EXPECT_EQ(published, std::size(kPublished1976)) << "every published height met";
+    EXPECT_EQ(compared, 1829) << "86 km to 1000 km every 0.5 km";
+    EXPECT_LT(modelPressure.error, 2.5e-3) << "the script's model at " << modelPressure.km << " km";
+    EXPECT_LT(modelDensity.error, 2.5e-3) << "the script's model at " << modelDensity.km << " km";
+    EXPECT_LT(pressure.error, 5e-3) << "pressure at " << pressure.km << " km";
+    EXPECT_LT(density.error, 5e-3) << "density at " << density.km << " km";
+    EXPECT_LE(temperature.error, 1.0)
+        << "kinetic temperature beyond the reference's rounding at " << temperature.km << " km";
+}
+
+TEST(PhysicsAtmosphere, KineticTemperatureFrom80KmAndNoStepAt86Km) {
+    // From 80 km the kinetic temperature is the molecular-scale one (214.65 K at 71 km geopotential,
+    // falling 2 K/km) times the standard's ratio M / M0 of the mean molecular weight to the sea-level one;
+    // pressure and density stay those of the molecular-scale temperature.
+    const double ratio[] = {1.0,      0.999996, 0.999989, 0.999971, 0.999941, 0.999909, 0.999870,
+                            0.999829, 0.999786, 0.999741, 0.999694, 0.999641, 0.999579};
+    for (int i = 0; i < 13; ++i) {
+        const double z = 80000.0 + 500.0 * i;  // m, geometric
+        const double molecular = 214.65 - 0.002 * (6356766.0 * z / (6356766.0 + z) - 71000.0);  // K
+        const vhost::AtmosphereState s = vhost::StandardAtmosphere(i == 12 ? std::nextafter(z, 0.0) : z);
+        SCOPED_TRACE(z);
+        // At 86 km the standard's 186.8673 K, which its six-digit ratio meets to 1e-4 K.
+        EXPECT_NEAR(s.temperature, molecular * ratio[i], i == 12 ? 1e-4 : 1e-9);
+        EXPECT_NEAR(s.density, s.pressure * 28.9644 / (8314.32 * molecular), s.density * 1e-12);
+    }
+    // At 86 km the layers below meet the unmixed air above: no step in any value.
+    const vhost::AtmosphereState below = vhost::StandardAtmosphere(std::nextafter(86000.0, 0.0));
+    const vhost::AtmosphereState above = vhost::StandardAtmosphere(86000.0);
+    EXPECT_NEAR(above.temperature, 186.8673, 1e-9);
+    EXPECT_NEAR(below.temperature, above.temperature, 1e-9);
+    EXPECT_NEAR(below.pressure / above.pressure, 1.0, 1e-12);
+    EXPECT_NEAR(below.density / above.density, 1.0, 1e-12);
+    EXPECT_NEAR(below.speedOfSound, above.speedOfSound, 1e-9);
 }
 
 TEST(PhysicsAtmosphere, FallsSmoothlyAndStaysPositiveUpTo1000Km) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/upper_atmosphere_table.h"
+
 namespace vhost {
 namespace {
 
@@ -16,7 +18,6 @@ constexpr double kEarthRadius = 6356766.0;   // m, the radius that relates geome
 constexpr double kLowestAltitude = -5000.0;  // m, geometric, the table's lower end
 constexpr double kTableTop = 84852.0;        // m, geopotential: 86 km geometric
 constexpr double kUpperBase = 86000.0;       // m, geometric, the upper table's start
-constexpr double kHighest = 1000000.0;       // m, geometric, the upper table's end
 
 struct Layer {
     double base;   // m, geopotential
@@ -31,6 +32,17 @@ constexpr Layer kLayers[] = {
 };
 constexpr int kLayerCount = sizeof(kLayers) / sizeof(kLayers[0]);
 
+// From 80 km up the air's mean molecular weight falls below the sea-level value M0: the standard's
+// ratio M / M0 every 0.5 km from 80 km (geometric) to 85.5 km. The kinetic temperature is the
+// molecular-scale one times it; pressure, density and the speed of sound follow from the molecular-scale
+// temperature alone.
+constexpr double kWeightRatioBase = 80000.0;  // m, geometric
+constexpr double kWeightRatioStep = 500.0;    // m
+constexpr double kWeightRatio[] = {1.0,      0.999996, 0.999989, 0.999971, 0.999941, 0.999909,
+                                   0.999870, 0.999829, 0.999786, 0.999741, 0.999694, 0.999641};
+constexpr int kWeightRatioCount = sizeof(kWeightRatio) / sizeof(kWeightRatio[0]);
+constexpr double kUpperBaseTemperature = 186.8673;  // K, kinetic, at 86 km
+
 // Temperature and pressure at the bottom of each layer (and at the table's top), and the factors of
 // each layer's pressure law that do not depend on the altitude, computed once.
 struct LayerBases {
@@ -38,6 +50,9 @@ struct LayerBases {
     double pressure[kLayerCount + 1];
     double exponent[kLayerCount];        // -g0 / (R lapse), layers with a gradient
     double gasTemperature[kLayerCount];  // R T at the base (J/kg), isothermal layers
+    // M / M0 at 86 km: the one that meets the air above at its 186.8673 K (the standard's 0.999579 is
+    // this ratio rounded), so the temperature has no step there.
+    double weightRatioTop;
 };
 
 // Pressure at dh (m, geopotential) above the base of layer i over that at its base, where the
@@ -63,6 +78,9 @@ LayerBases ComputeBases() {
         b.temperature[i + 1] = LayerTemperature(b, i, dh);
         b.pressure[i + 1] = b.pressure[i] * PressureRatio(b, i, dh, b.temperature[i + 1]);
     }
+    const double top = kEarthRadius * kUpperBase / (kEarthRadius + kUpperBase);  // m, geopotential
+    b.weightRatioTop =
+        kUpperBaseTemperature / LayerTemperature(b, kLayerCount - 1, top - kLayers[kLayerCount - 1].base);
     return b;
 }
 
@@ -71,33 +89,26 @@ const LayerBases &Bases() {
     return bases;
 }
 
-// Above 86 km the air is no longer mixed: pressure and density of the standard's table at geometric
-// altitudes, interpolated in their logarithms.
-struct UpperRow {
-    double altitude;  // m, geometric
-    double pressure;  // Pa
-    double density;   // kg/m^3
-};
-constexpr UpperRow kUpper[] = {
-    {86e3, 3.7338e-1, 6.958e-6},   {90e3, 1.8359e-1, 3.416e-6},   {95e3, 7.5966e-2, 1.393e-6},
-    {100e3, 3.2011e-2, 5.604e-7},  {105e3, 1.4511e-2, 2.325e-7},  {110e3, 7.1042e-3, 9.708e-8},
-    {115e3, 4.0096e-3, 4.289e-8},  {120e3, 2.5382e-3, 2.222e-8},  {125e3, 1.7354e-3, 1.291e-8},
-    {130e3, 1.2505e-3, 8.152e-9},  {140e3, 7.2028e-4, 3.831e-9},  {150e3, 4.5422e-4, 2.076e-9},
-    {160e3, 3.0395e-4, 1.233e-9},  {170e3, 2.1210e-4, 7.815e-10}, {180e3, 1.5271e-4, 5.194e-10},
-    {190e3, 1.1266e-4, 3.581e-10}, {200e3, 8.4736e-5, 2.541e-10}, {250e3, 2.4767e-5, 6.073e-11},
-    {300e3, 8.7704e-6, 1.916e-11}, {350e3, 3.4502e-6, 7.014e-12}, {400e3, 1.4518e-6, 2.803e-12},
-    {450e3, 6.4468e-7, 1.184e-12}, {500e3, 3.0236e-7, 5.215e-13}, {550e3, 1.5137e-7, 2.384e-13},
-    {600e3, 8.2130e-8, 1.137e-13}, {650e3, 4.8865e-8, 5.712e-14}, {700e3, 3.1908e-8, 3.070e-14},
-    {750e3, 2.2599e-8, 1.788e-14}, {800e3, 1.7036e-8, 1.136e-14}, {850e3, 1.3415e-8, 7.824e-15},
-    {900e3, 1.0873e-8, 5.759e-15}, {950e3, 8.9816e-9, 4.453e-15}, {1000e3, 7.5138e-9, 3.561e-15},
-};
+// Above 86 km the air is no longer mixed: the standard's model there, as rows of geometric altitude and the
+// logarithms of pressure and density, linear between rows (upper_atmosphere_table.h, made by
+// upper_atmosphere.py from the standard's equations). The rows meet the standard's published table at
+// its heights and the layers' top at 86 km.
 constexpr int kUpperCount = sizeof(kUpper) / sizeof(kUpper[0]);
+
+// M / M0 at a geometric altitude z (m) from 80 km to 86 km, linear between the standard's values.
+double WeightRatio(const LayerBases &b, double z) {
+    double x = (z - kWeightRatioBase) / kWeightRatioStep;
+    int i = static_cast<int>(x);
+    if (i >= kWeightRatioCount) return b.weightRatioTop;
+    double next = i + 1 < kWeightRatioCount ? kWeightRatio[i + 1] : b.weightRatioTop;
+    return kWeightRatio[i] + (x - i) * (next - kWeightRatio[i]);
+}
 
 // Kinetic temperature above 86 km (K): isothermal to 91 km, an elliptical rise to 240 K at 110 km,
 // 12 K/km to 360 K at 120 km, then an exponential approach to 1000 K.
 double UpperTemperature(double z) {
     const double km = z / 1000.0;
-    if (km <= 91.0) return 186.8673;
+    if (km <= 91.0) return kUpperBaseTemperature;
     if (km <= 110.0) {
         double x = (km - 91.0) / -19.9429;
         return 263.1905 - 76.3232 * std::sqrt(1.0 - x * x);
@@ -109,18 +120,20 @@ double UpperTemperature(double z) {
 }
 
 AtmosphereState Upper(double z) {
-    if (!(z <= kHighest)) z = kHighest;  // nothing beyond the table: its last values
+    if (!(z <= kAtmosphereTop)) z = kAtmosphereTop;  // nothing beyond the table: its last values
     const UpperRow *row = std::upper_bound(kUpper + 1, kUpper + kUpperCount - 1, z,
                                            [](double x, const UpperRow &r) { return x < r.altitude; });
     const UpperRow &a = row[-1], &b = row[0];
     double f = (z - a.altitude) / (b.altitude - a.altitude);
-    double p = a.pressure * std::pow(b.pressure / a.pressure, f);
-    double rho = a.density * std::pow(b.density / a.density, f);
+    double p = std::exp(a.logPressure + f * (b.logPressure - a.logPressure));
+    double rho = std::exp(a.logDensity + f * (b.logDensity - a.logDensity));
     return {p, rho, UpperTemperature(z), std::sqrt(kHeatCapacityRatio * p / rho)};
 }
 
-AtmosphereState FromPressureTemperature(double p, double t) {
-    return {p, p / (kGasConstantAir * t), t, std::sqrt(kHeatCapacityRatio * kGasConstantAir * t)};
+// The air at pressure p (Pa) and molecular-scale temperature t (K), whose kinetic temperature is
+// `kinetic` (K).
+AtmosphereState FromPressureTemperature(double p, double t, double kinetic) {
+    return {p, p / (kGasConstantAir * t), kinetic, std::sqrt(kHeatCapacityRatio * kGasConstantAir * t)};
 }
 
 }  // namespace
@@ -136,7 +149,8 @@ AtmosphereState StandardAtmosphere(double altitude) {
     while (i > 0 && h < kLayers[i].base) --i;
     double dh = h - kLayers[i].base;
     double t = LayerTemperature(b, i, dh);
-    return FromPressureTemperature(b.pressure[i] * PressureRatio(b, i, dh, t), t);
+    double kinetic = altitude > kWeightRatioBase ? t * WeightRatio(b, altitude) : t;
+    return FromPressureTemperature(b.pressure[i] * PressureRatio(b, i, dh, t), t, kinetic);
 }
 
 }  // namespace vhost

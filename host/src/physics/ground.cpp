@@ -18,19 +18,43 @@ void SetDown(Vessel &v, double mjd) {
     PlaceLanded(v, mjd);
 }
 
-bool TouchesDown(const Vessel &v) {
+namespace {
+
+// Below the mean radius by this much, a vessel lies in the ground whether it climbs or not; far above
+// the rounding of a landed vessel's place (1e-9 m), so a vessel lifting off in frames of any length is
+// never taken back.
+constexpr double kBelowSurface = 1e-3;  // m
+
+// The distance (m) from the body's centre of the vessel's lowest point, its centre or a touchdown point;
+// false, with nothing worked out, when the vessel is farther out than a metre above the ground.
+bool LowestPoint(const Vessel &v, double &lowest) {
     const VesselState &s = v.state;
     // Every point lies farther out than the ground, with a margin far above the rounding of the sums
     // below: no need to read them, nor to take a root.
     const double clear = kBodyRadius + 1.0 + v.touchdownReach;  // m from the body's centre
     if (dotp(s.rpos, s.rpos) > clear * clear) return false;
-    double lowest = length(s.rpos);  // m from the body's centre
+    lowest = length(s.rpos);
     for (const TOUCHDOWNVTX &p : v.hull.touchdown) {
         double r = length(s.rpos + mul(s.R, p.pos));
         if (r < lowest) lowest = r;
     }
-    if (lowest > kBodyRadius) return false;
+    return true;
+}
+
+}  // namespace
+
+bool TouchesDown(const Vessel &v) {
+    double lowest;
+    if (!LowestPoint(v, lowest) || lowest > kBodyRadius) return false;
+    const VesselState &s = v.state;
     return dotp(s.rvel - SurfaceVelocity(s.rpos), s.rpos) <= 0.0;
+}
+
+bool BelowSurface(const Vessel &v, double &depth) {
+    double lowest;
+    if (!LowestPoint(v, lowest)) return false;
+    depth = kBodyRadius - lowest;
+    return depth > kBelowSurface;
 }
 
 bool LiftsOff(const VECTOR3 &force, double mass, const VECTOR3 &rpos) {

@@ -12,9 +12,14 @@ struct Vessel;
 // below it, its heading kept, upright on its touchdown points.
 void SetDown(Vessel &v, double mjd);
 
-// True once a free vessel reaches the ground: its lowest touchdown point (its centre when it has none)
-// at or below the mean radius while it does not climb away from the surface.
+// True once a free vessel reaches the ground: its lowest point (its centre or a touchdown point) at or
+// below the mean radius while it does not climb away from the surface.
 bool TouchesDown(const Vessel &v);
+
+// True when a free vessel's lowest point lies below the mean radius by more than the rounding of a place
+// on the surface, whatever its motion: a vessel put there (by a scenario or a module), which gravity
+// would pull through the point mass at the centre and fling out. `depth` gets how far below (m).
+bool BelowSurface(const Vessel &v, double &depth);
 
 // True when a landed vessel's force other than gravity (N, global axes) overcomes its weight
 // (mass kg, at rpos m from the body's centre): gravity less the centrifugal term of the body's

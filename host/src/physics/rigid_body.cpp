@@ -7,7 +7,6 @@
 namespace vhost {
 namespace {
 
-constexpr int kMaxSubSteps = 100000;  // per frame; longer frames take longer sub-steps
 // Turn rates are followed up to this one, about 16 turns a second; the fastest vessels of real
 // flights, spent boosters tumbling down through the air, turn at some 5 rad/s. A body turning faster
 // takes the sub-steps of this rate, so that a run-away spin cannot make every frame cost the most
@@ -47,13 +46,22 @@ MATRIX3 StepRotation(const VECTOR3 &w, double dt) {
 
 }  // namespace
 
-int SubStepCount(double dt, double rate) {
+double SubStepsNeeded(double dt, double rate) {
     if (rate > kMaxFollowedRate) rate = kMaxFollowedRate;
     // dt > 0: `steps` is never NaN, so this is fmax without the library call.
     const double steps = dt / kMaxSubStep, turns = rate * dt / kMaxSubStepTurn;
-    double n = turns > steps ? turns : steps;
+    const double n = turns > steps ? turns : steps;
     // A frame of exactly kMaxSubStep stays one step despite rounding.
-    n = std::ceil(n * (1.0 - 1e-12));
+    return std::ceil(n * (1.0 - 1e-12));
+}
+
+double TurnStepsNeeded(double dt, double rate) {
+    const double n = std::ceil(std::fmin(rate, kMaxFollowedRate) * dt / kMaxSubStepTurn * (1.0 - 1e-12));
+    return n > 1.0 ? n : 1.0;
+}
+
+int SubStepCount(double dt, double rate) {
+    const double n = SubStepsNeeded(dt, rate);
     if (!(n >= 1.0)) return 1;
     return n < kMaxSubSteps ? static_cast<int>(n) : kMaxSubSteps;
 }
@@ -76,6 +84,11 @@ void AdvanceRotation(MATRIX3 &R, VECTOR3 &w, const VECTOR3 &torque, const VECTOR
     w = w0 + (k1 + (k2 + k3) * 2.0 + k4) * (dt / 6.0);
     // The orientation turns with the step's mean rate.
     R = mul(R, StepRotation((w0 + w) * 0.5, dt));
+    Orthonormalise(R);
+}
+
+void TurnSteadily(MATRIX3 &R, const VECTOR3 &w, double dt) {
+    R = mul(R, StepRotation(w, dt));
     Orthonormalise(R);
 }
 

@@ -11,8 +11,13 @@ namespace vhost {
 // sub-steps of at most 0.1 s that turn it by at most 0.5 rad, so the result does not depend on the
 // time acceleration, rates above 100 rad/s counted as 100 rad/s, and at most 100000 sub-steps.
 int SubStepCount(double dt, double rate);
+// The same without the bound of 100000: above it a frame is too long for sub-steps within the limits.
+double SubStepsNeeded(double dt, double rate);
+// The sub-steps of at most 0.5 rad alone, rates above 100 rad/s counted as 100 rad/s, without a bound.
+double TurnStepsNeeded(double dt, double rate);
 constexpr double kMaxSubStep = 0.1;      // s
 constexpr double kMaxSubStepTurn = 0.5;  // rad
+constexpr int kMaxSubSteps = 100000;     // per frame
 
 // SubStepCount(dt, length(w)) for a body turning at w (rad/s, any frame). A frame of at most 0.1 s that
 // turns the body by less than 0.49 rad, the common case, is found to be one step without the root
@@ -34,6 +39,10 @@ void AdvanceTranslation(VECTOR3 &pos, VECTOR3 &vel, const VECTOR3 &accel, double
 // left-handed frames a vessel point r moves at r x w, so Euler's equations read
 // I dw/dt = torque + w x (I w) with the header's crossp. Axes of zero or invalid inertia do not turn.
 void AdvanceRotation(MATRIX3 &R, VECTOR3 &w, const VECTOR3 &torque, const VECTOR3 &inertia, double dt);
+
+// R turned by a rotation w (rad/s, vessel frame) held for dt (s): exact for a body spinning about a
+// principal axis (or alike about every axis), whose rate stays as it is without torque, for any dt.
+void TurnSteadily(MATRIX3 &R, const VECTOR3 &w, double dt);
 
 // Re-orthonormalises R against the slow drift of repeated products, keeping the nose axis (z) exact.
 void Orthonormalise(MATRIX3 &R);

@@ -1,9 +1,11 @@
 #include "step.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "aerodynamics.h"
 #include "atmosphere.h"
+#include "conic.h"
 #include "environment.h"
 #include "ground.h"
 #include "kinematics.h"
@@ -141,8 +143,89 @@ bool StepVessel(World &w, Vessel &v, double dt, double mjdEnd) {
     return true;
 }
 
+// A free vessel found below the surface (depth m) is set down on it before gravity acts: pulled through
+// the point mass at the centre it would come out at any speed. The log says so.
+void SetDownFromBelow(World &w, Vessel &v, double depth, double mjd) {
+    char text[96];
+    std::snprintf(text, sizeof text, "physics: %.6g m below the surface; set down on it", depth);
+    SetDown(v, mjd);
+    w.Log("log", &v, text);
+}
+
+// Sub-steps within their limits that a rotation w (rad/s) of a body of principal moments `inertia`
+// (kg m^2) takes over dt (s) without torque: one for a steady spin (about a principal axis, or alike
+// about every axis, to the rounding of the products), which turns by w dt exactly however long.
+double TurnSteps(const VECTOR3 &w, const VECTOR3 &inertia, double dt) {
+    const VECTOR3 iw = _V(inertia.x * w.x, inertia.y * w.y, inertia.z * w.z);
+    if (length(crossp(w, iw)) <= 1e-12 * length(w) * length(iw)) return 1.0;
+    return TurnStepsNeeded(dt, length(w));
+}
+
+// Why a vessel cannot cross a frame too long for sub-steps within their limits, or null when it can: on
+// the ground burning nothing it stands where it stands; in free flight, burning nothing, it moves along
+// its conic (pos and vel, m and m/s, are moved there) as long as that path stays clear of the ground
+// and, should the air act on it (through airfoils, or a damped rotation), above the air.
+const char *WhyHeld(Vessel &v, double mass, double dt, VECTOR3 &pos, VECTOR3 &vel) {
+    for (const Thruster *t : LitThrusters(v))
+        if (t->tank && *t->tank->mass > 0.0) return "burns propellant";
+    const VesselState &s = v.state;
+    if (s.status == FlightStatus::Landed) return nullptr;
+    const bool feelsAir = !v.airfoils.empty() || (length(v.hull.rotDrag) > 0.0 && length(s.vrot) > 0.0);
+    const double floor = kBodyRadius + (feelsAir ? kAtmosphereTop : v.touchdownReach);  // m from the centre
+    double lowest;
+    if (!AdvanceOnConic(pos, vel, kBodyMu, dt, lowest) || !(lowest > floor))
+        return feelsAir ? "flies on a path that enters the air" : "flies on a path that reaches the ground";
+    if (TurnSteps(s.vrot, v.hull.pmi * mass, dt) > kMaxSubSteps) return "tumbles";
+    return nullptr;
+}
+
+// A frame too long for sub-steps within their limits (more than kMaxSubSteps of them). A vessel that
+// only coasts crosses it exactly; any other is held for the frame (on the ground it stays where it
+// stands) and the log says why, once until it crosses a frame again.
+void CrossLongFrame(World &w, Vessel &v, double dt, double mjd0) {
+    double mass;
+    if (!InputsFinite(v, mass)) return Hold(w, v);
+    VesselState &s = v.state;
+    KeepFinite(v.lastFinite, s);
+    if (v.navmodes & (1u << NAVMODE_KILLROT)) KillRotation(v, AtmosphereAt(v).pressure, dt);
+    const double mjd1 = mjd0 + dt / 86400.0;
+    VECTOR3 pos = s.rpos, vel = s.rvel;
+    if (const char *why = WhyHeld(v, mass, dt, pos, vel)) {
+        if (s.status == FlightStatus::Landed) PlaceLanded(v, mjd1);
+        if (v.longFrameHeld) return;
+        v.longFrameHeld = true;
+        char text[240];
+        std::snprintf(text, sizeof text,
+                      "physics: a frame of %g s takes more than %d sub-steps of at most %g s and %g rad, and "
+                      "the vessel %s; it is held for the frame",
+                      dt, kMaxSubSteps, kMaxSubStep, kMaxSubStepTurn, why);
+        w.Log("error", &v, text);
+        return;
+    }
+    v.longFrameHeld = false;
+    if (s.status == FlightStatus::Landed) return PlaceLanded(v, mjd1);
+    s.lift = s.drag = _V(0, 0, 0);
+    s.rpos = pos;
+    s.rvel = vel;
+    const VECTOR3 inertia = v.hull.pmi * mass;
+    const double n = TurnSteps(s.vrot, inertia, dt);
+    if (n == 1.0) {
+        TurnSteadily(s.R, s.vrot, dt);
+    } else {
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            AdvanceRotation(s.R, s.vrot, _V(0, 0, 0), inertia, dt / n);
+    }
+    if (!KinematicsFinite(s)) Hold(w, v);
+}
+
 void AdvanceVessel(World &w, Vessel &v, double dt, double mjd0) {
+    double depth;
+    if (v.state.status == FlightStatus::Free && BelowSurface(v, depth) && KinematicsFinite(v.state))
+        SetDownFromBelow(w, v, depth, mjd0);
     const int n = SubStepCountAt(dt, v.state.vrot);
+    if (n == kMaxSubSteps && SubStepsNeeded(dt, length(v.state.vrot)) > kMaxSubSteps)
+        return CrossLongFrame(w, v, dt, mjd0);
+    v.longFrameHeld = false;
     const double h = dt / n;
     for (int i = 1; i <= n; ++i)
         if (!StepVessel(w, v, h, mjd0 + (i == n ? dt : i * h) / 86400.0)) return;

@@ -12,10 +12,12 @@ namespace vhost {
 // acceleration, before the world's clock moves on. Free and landed vessels go in creation order, each
 // in equal sub-steps (SubStepCount: at most 0.1 s and 0.5 rad of turn each), with navigation modes, air,
 // thrust and propellant flow evaluated anew in every sub-step; then attached vessels burn their
-// propellant and ride on their parents. Vessels created earlier in the frame take the step too, so
-// they end the frame at the clock's new time. A vessel whose state or inputs are not finite, or whose
-// step would make them so, is held at its last finite state and reported once in the log; the others
-// fly on.
+// propellant and ride on their parents. A frame that would take more than kMaxSubSteps sub-steps moves
+// a vessel that only coasts along its conic, exactly, and holds any other for the frame with an error in
+// the log saying why. A free vessel that starts the frame below the surface is set down on it first.
+// Vessels created earlier in the frame take the step too, so they end the frame at the clock's new
+// time. A vessel whose state or inputs are not finite, or whose step would make them so, is held at its
+// last finite state and reported once in the log; the others fly on.
 void PhysicsStep(World &world, double dt);
 
 // The sum of the position, velocity, orientation and angular velocity. A value that is infinite or NaN
