@@ -4,12 +4,12 @@
 // value drifts, no line is lost or split, every tank and thruster level comes back where it was, and an
 // attached vessel comes back where its attachment holds it.
 //
-// Every save writes each value as its line's format prints it, and such a text reads back to the same
-// value, so the first two saves are the same text but for two values that the restore derives from
-// others: it raises a target inclination below the latitude to the latitude, so a vessel that flew
-// towards a pole may come back with a higher one; and it works the cut-off altitude out from the
-// perigee altitude as read back, which may land one printed digit (0.1 m) away from the one worked out
-// from the perigee in flight. The third save must equal the second.
+// Every save writes each value as its line's format prints it, and such a text, read back and saved
+// again, gives the same text; so the first two saves are the same text but for two values that the restore
+// derives from others: it raises a target inclination below the latitude to the latitude, so a vessel that
+// flew towards a pole may come back with a higher one; and it works the cut-off altitude out from the perigee
+// altitude as read back, which may land one printed digit (0.1 m) away from the one worked out from the
+// perigee in flight. The third save must equal the second.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

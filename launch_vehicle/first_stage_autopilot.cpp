@@ -62,7 +62,7 @@ double LaunchVehicle::CountdownLevel(double level) {
     }
     if (state.sequenceTimer == 0) SoundPlayVesselWave(work.soundId, kCountdownWave, 0, kCountdownVolume, 0);
     // The clock stops at the bound of a saved value: one loaded at the bound would otherwise count past
-    // it and be saved as a time that reads back as another.
+    // it, and its save, held at the bound, would read back as another time than it had.
     state.sequenceTimer = BoundScenarioReal(state.sequenceTimer + work.lastSimdt);
     const int mode = work.launchMode == LaunchMode::ON_PAD ? 1 : 0;
     return ScheduledLevel(level, state.sequenceTimer, work.lastSimdt, kConfig.throttleUpTime[mode],

@@ -23,7 +23,7 @@ const char *ValuesOf(const char *line) { return line + kKeyLength; }
 
 void LaunchVehicle::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
-    // Every value as it is, so a resumed flight goes on from exactly this state.
+    // Every value as its line's format prints it; nothing else of the flight is written.
     oapiWriteScenario_string(scn, "FAIR", ScenarioLine().Int(state.fairingJettisoned).Text());
     oapiWriteScenario_string(scn, "SRBS", ScenarioLine().Int(state.boosterGroupsSpent).Text());
     if (kThreeStage) {

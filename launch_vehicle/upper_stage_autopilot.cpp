@@ -27,7 +27,7 @@ struct BurnState {
     double fullThrust;              // N, the engine at full level
     double fullThrustAcceleration;  // m/s^2
     double speedToGo;               // m/s, negative once the target speed is passed
-    double level;                   // 0..1, the engine's present level
+    double level;                   // 0..1, present level of the present stage's own engine
     double timeToGo;                // s, at the present level (not finite with the engine idle)
 };
 
@@ -41,7 +41,9 @@ double TimeToGo(const VESSEL &v, THRUSTER_HANDLE engine, const BurnState &now) {
     return propellantToGo / (now.fullThrust * now.level / isp);
 }
 
-BurnState MeasureBurn(const LaunchVehicle &lv, THRUSTER_HANDLE engine) {
+// The engine commanded is the second stage's; the present level is that of the present stage's own
+// engine, which is the same one but in the first stage (the autopilot switched on there by hand).
+BurnState MeasureBurn(const LaunchVehicle &lv, THRUSTER_HANDLE engine, THRUSTER_HANDLE stageEngine) {
     BurnState now{};
     now.targetSpeed = lv.TargetInsertionSpeed();
     now.mass = lv.GetMass();
@@ -55,7 +57,7 @@ BurnState MeasureBurn(const LaunchVehicle &lv, THRUSTER_HANDLE engine) {
     now.fullThrust = lv.GetThrusterMax(engine);
     now.fullThrustAcceleration = now.fullThrust / now.mass;
     now.speedToGo = now.targetSpeed - now.speed;
-    now.level = lv.GetThrusterLevel(engine);
+    now.level = lv.GetThrusterLevel(stageEngine);
     now.timeToGo = TimeToGo(lv, engine, now);
     return now;
 }
@@ -143,7 +145,7 @@ void LaunchVehicle::UpperStageAutopilot() {
     ComputeLaunchHeading();
     const THRUSTER_HANDLE engine = setup.stageEngines[SECOND_STAGE];
     const double dt = work.lastSimdt;
-    const BurnState now = MeasureBurn(*this, engine);
+    const BurnState now = MeasureBurn(*this, engine, setup.stageEngines[state.flightStage]);
     const double levelCap = ThrottleCap(now, TimeToApoapsis());
     const VECTOR3 thrustDirection =
         ThrustDirection(CommandedVerticalAcceleration(now, state.perigeeAltitude, GetAltitude()),

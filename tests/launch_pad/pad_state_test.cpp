@@ -136,6 +136,12 @@ TEST(PadState, ValuesAreBoundedWhenRead) {
         Load(*w, PadScene{"", "", row.lines});
         ExpectSaved(*w, row.saved);
     }
+    // Held at the bound as read, not only as written: the tower's animation takes the bound.
+    auto w = MakeWorld();
+    Load(*w, PadScene{"", "", "  TOWER 7 5e300 7 -5e300\n"});
+    const std::vector<double> states = AnimationStates(w->View(kPad));
+    EXPECT_EQ(states[1], 1e9);
+    EXPECT_EQ(states[3], -1e9);
 }
 
 // Lines of other keys go to the host, which still places the pad. A pad saved after some steps (its

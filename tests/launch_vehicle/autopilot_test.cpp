@@ -375,6 +375,30 @@ TEST(UpperStageAutopilot, IdleEngineAfterACutoffRisesWithoutUndefinedSteering) {
     for (int type = 3; type <= 6; ++type) EXPECT_EQ(u.g.GroupLevel(type), 0.0) << type;
 }
 
+// Switched on in the first stage (only a hand-made scenario does that), the autopilot commands the
+// second-stage engine but reads the present level of the present stage's own engine, the core's: the
+// second-stage engine's new level is the core's 0.5 raised by at most 0.2 per second.
+TEST(UpperStageAutopilot, InTheFirstStageReadsTheCoreEnginesLevel) {
+    VehicleWorld w(kS37);
+    GuidedVehicle g(w, kS37, At(0.0, 200000, 7000, 0, 0));
+    LvState f = g.State();
+    f.state.upperStageAutopilotOn = 1;
+    f.state.upperStageSequence = UpperStageSequence::BURN;
+    f.state.fairingJettisoned = 1;
+    f.state.perigeeAltitude = 200000;
+    f.state.apogeeAltitude = 200000;
+    f.work.lastSimdt = 0.1;
+    g.Set(f);
+    THRUSTER_HANDLE core = g.v->GetThrusterHandleByIndex(CoreEngineIndex(kS37));
+    THRUSTER_HANDLE second = g.v->GetThrusterHandleByIndex(SecondStageEngineIndex(kS37));
+    g.v->SetThrusterLevel(core, 0.5);
+    g.v->SetThrusterLevel(second, 0.3);
+    ASSERT_TRUE(g.Call("UpperStageAutopilot"));
+    EXPECT_EQ(g.State().state.upperStageAutopilotOn, 1);
+    EXPECT_NEAR(g.v->GetThrusterLevel(second), 0.52, 1e-12);
+    EXPECT_EQ(g.v->GetThrusterLevel(core), 0.5);
+}
+
 TEST(UpperStageAutopilot, SwitchesItselfOffInTheThirdStage) {
     VehicleWorld w(kS37);
     GuidedVehicle g(w, kS37, At(0.0, 200000, 7000, 0, 0));

@@ -225,7 +225,7 @@ TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
 }
 
 // Any number a pseudo-key brings in is saved whole: the vehicle's lines fit the host's line limit and a
-// reload gives the same values back.
+// reload gives the flight the same target orbit back.
 TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
     const struct {
         DWORD code;
@@ -234,9 +234,11 @@ TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " " + c.text);
         std::string saved;
+        LvState flown;
         {
             VehicleWorld w(BuildNamed("vireo9_s37"));
             EXPECT_EQ(SendText(w.vessel, c.code, c.text), 1);
+            flown = w.State();
             saved = w.world.ScenarioText();
         }
         std::istringstream lines(saved);
@@ -244,6 +246,10 @@ TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
         VehicleWorld again(BuildNamed("vireo9_s37"), saved);
         EXPECT_EQ(ScenarioValue(again.world.ScenarioText(), "LV", "SOPR"),
                   ScenarioValue(saved, "LV", "SOPR"));
+        const LvState loaded = again.State();
+        EXPECT_EQ(loaded.state.perigeeAltitude, flown.state.perigeeAltitude);
+        EXPECT_EQ(loaded.state.apogeeAltitude, flown.state.apogeeAltitude);
+        EXPECT_EQ(loaded.state.targetInclination, flown.state.targetInclination);
     }
 }
 

@@ -360,8 +360,10 @@ TEST(ScenarioRoundTrip, SaveLoadSaveIsStableAtEveryStage) {
                 EXPECT_EQ(saves[1], saves[2]);
                 // No line is too long for the host to read back.
                 for (const std::string &line : saves[0]) EXPECT_LE(line.size(), 255u) << line;
-                // The spin phase is saved at four places, so only the first differs there.
-                if (!spin) {
+                // The first save reads back as itself too, values held at more digits than their
+                // lines print included; only a third stage set spinning by hand comes back with its
+                // table done.
+                if (!spin || s < 3) {
                     EXPECT_EQ(saves[0], saves[1]);
                 }
             }

@@ -1,10 +1,12 @@
 // The spent booster, core and yo-yo weight: their set-up per module, their life and their "ANMS" line.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "airfoils.h"
 #include "spent_world.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -251,6 +253,31 @@ TEST_F(SpentPartTest, UnreadableAgeLeavesTheAgeAndStaysWithTheModule) {
         EXPECT_TRUE(LogLines(c.name).empty()) << c.name << ": " << LogLines(c.name).front();
     }
     EXPECT_FALSE(LogLines("Control").empty()) << "the host does report a line it does not know";
+}
+
+// Spent parts saved in flight (ages and spin summed frame by frame, so with more digits than their
+// lines print) write their lines in their formats, and that file loads and saves again as itself.
+TEST_F(SpentPartTest, SavedInFlightLoadsAndSavesAgainAsTheSameFile) {
+    Load({{"Vireo_SRB_1", "Vireo2/vireo2_srb", {"ANMS 12.34567"}},
+          {"Vireo2_Stg1", "Vireo2/vireo2_core", {}},
+          {"Vireo_Yoyo_1", "Vireo2/vireo2_yoyo1", {"ANMS -3"}},
+          {"Vireo2_Stg2", "Vireo2/vireo2_stg2", {"ANMS 0 0.123456 1.5 0.2"}}});
+    for (int i = 0; i < 7; ++i) world->Step(0.1);
+    world->Step(0.0123);
+    const std::string first = world->ScenarioText();
+    // 0.7123 s on: each age as "%0.4f" prints it, the second stage's phase and rate too.
+    EXPECT_EQ(SavedValue("Vireo_SRB_1", "ANMS"), "13.0580");
+    EXPECT_EQ(SavedValue("Vireo2_Stg1", "ANMS"), "0.7123");
+    EXPECT_EQ(SavedValue("Vireo_Yoyo_1", "ANMS"), "-2.2877");
+    EXPECT_EQ(SavedValue("Vireo2_Stg2", "ANMS"), "0 0.2569 2.2123 0.1777");
+
+    world.reset();
+    vhost::HostSettings settings;
+    settings.root = VIREO_HOST_ROOT;
+    world = std::make_unique<vhost::HostWorld>(settings);
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario(vtest::ProcessTempDir().Write("spent_saved.scn", first), error)) << error;
+    EXPECT_EQ(world->ScenarioText(), first);
 }
 
 // An age beyond +-1e9 s is held at the bound, as every loaded real is: one above the limit still asks
