@@ -257,6 +257,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
                    std::string &error) {
     enum { NONE, DESC, ENV, FOCUS, SHIPS, SHIP } section = NONE;
     bool hasShips = false;
+    int shipsLine = 0;  // of the BEGIN_SHIPS line
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -291,6 +292,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
         } else if (line == "BEGIN_SHIPS") {
             section = SHIPS;
             hasShips = true;
+            shipsLine = lineNo;
         } else if (line == "END_ENVIRONMENT" || line == "END_FOCUS" || line == "END_SHIPS") {
             section = NONE;
         } else if (section == ENV) {
@@ -324,8 +326,17 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
         error = path + " is not a scenario: it has no BEGIN_SHIPS section";
         return false;
     }
+    // A file cut short would otherwise load the vessels before the cut, and a save would lose the others
+    // for good.
     if (section == SHIP) {
-        error = path + ": vessel block of \"" + doc.ships.back().name + "\" has no END";
+        const ShipBlock &b = doc.ships.back();
+        error = path + ":" + std::to_string(b.lineNo) + ": vessel block of \"" + Printable(b.name) +
+                "\" has no END (the file ends at line " + std::to_string(lineNo) + ")";
+        return false;
+    }
+    if (section == SHIPS) {
+        error = path + ":" + std::to_string(shipsLine) +
+                ": BEGIN_SHIPS has no END_SHIPS (the file ends at line " + std::to_string(lineNo) + ")";
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // module's lines go where they belong, and bad input gives an error or a log line, never a crash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "host_test_support.h"
@@ -121,6 +122,41 @@ TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     EXPECT_EQ(child.attachments[1].attached, "Pad");
     // The child's "P" point (0,-2,0) sits on the pad's "C" point (0,2,0): 4 m above the pad's origin.
     EXPECT_NEAR(length(child.rpos - pad.rpos), 4.0, 1e-6);
+}
+
+// A file cut anywhere before the end of its END_SHIPS line is refused: loading the vessels before the
+// cut would make their save drop the others for good.
+TEST(HostScenario, ScenarioCutShortIsRefused) {
+    const std::string full = kMixed;
+    const size_t end = full.find("END_SHIPS\n") + 9;
+    for (size_t cut = 0; cut <= full.size(); ++cut) {
+        auto w = MakeWorld();
+        std::string error;
+        const bool loaded = w->LoadScenario(WriteScenario("cut", full.substr(0, cut)), error);
+        ASSERT_EQ(loaded, cut >= end) << "cut after byte " << cut << ": " << error;
+        if (!loaded) {
+            EXPECT_EQ(oapiGetVesselCount(), 0u) << "cut after byte " << cut;
+        }
+    }
+    // Cut at the ends of lines: the error says what does not end, and where it began.
+    struct Case {
+        const char *after;  // the cut follows the first line that is this
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"BEGIN_SHIPS", ":14: BEGIN_SHIPS has no END_SHIPS (the file ends at line 14)"},
+        {"END", ":14: BEGIN_SHIPS has no END_SHIPS (the file ends at line 25)"},
+        {"  COUNTER 42", ":15: vessel block of \"Free\" has no END (the file ends at line 24)"},
+        {"  ATTACHED 0:0,Pad", ":31: vessel block of \"Child\" has no END (the file ends at line 35)"},
+    };
+    for (const Case &c : cases) {
+        const size_t at = full.find("\n" + std::string(c.after) + "\n") + 1 + std::strlen(c.after) + 1;
+        auto w = MakeWorld();
+        std::string error;
+        const std::string path = WriteScenario("cutline", full.substr(0, at));
+        EXPECT_FALSE(w->LoadScenario(path, error));
+        EXPECT_EQ(error, path + c.expected);
+    }
 }
 
 TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
