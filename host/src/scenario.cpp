@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -72,49 +74,80 @@ T *BySerial(const RecordStore<T> &list, int serial) {
 
 }  // namespace
 
+namespace {
+
+bool IsKey(const std::string &key, const char *name) { return strcasecmp(key.c_str(), name) == 0; }
+
+// Why the values of a state line cannot be honoured, or empty; sets the line's fields when they can.
+std::string StateLineProblem(const std::string &key, const std::string &rest, HostLines &h) {
+    if (IsKey(key, "STATUS")) {
+        const std::vector<std::string> ws = Words(rest);
+        if (ws.empty() || ws.size() > 2 || !(IsKey(ws[0], "Landed") || IsKey(ws[0], "Orbiting")))
+            return "Landed or Orbiting and the body expected";
+        if (ws.size() == 2 && !IsKey(ws[1], "Earth")) return "no body " + ws[1] + " (Earth is the only one)";
+        h.hasStatus = true;
+        h.landed = IsKey(ws[0], "Landed");
+    } else if (IsKey(key, "POS")) {
+        double x[2];
+        if (!ParseDoubles(rest, x, 2)) return "longitude and latitude expected, two finite numbers (deg)";
+        if (x[1] < -90 || x[1] > 90) return "latitude " + FormatShort(x[1]) + " outside -90..90";
+        h.hasPos = true;
+        h.lngDeg = x[0];
+        h.latDeg = x[1];
+    } else if (IsKey(key, "HEADING")) {
+        if (!ParseDouble(rest, h.headingDeg)) return "one finite number expected (deg)";
+        h.hasHeading = true;
+    } else {
+        struct VecLine {
+            const char *key;
+            bool HostLines::*has;
+            VECTOR3 HostLines::*value;
+        };
+        static const VecLine kVecLines[] = {{"RPOS", &HostLines::hasRpos, &HostLines::rpos},
+                                            {"RVEL", &HostLines::hasRvel, &HostLines::rvel},
+                                            {"AROT", &HostLines::hasArot, &HostLines::arotDeg},
+                                            {"VROT", &HostLines::hasVrot, &HostLines::vrot}};
+        for (const VecLine &l : kVecLines) {
+            if (!IsKey(key, l.key)) continue;
+            if (!Vec(rest, h.*l.value)) return "three finite numbers expected";
+            h.*l.has = true;
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
+bool IsStateKey(const std::string &key) {
+    for (const char *k : {"STATUS", "POS", "HEADING", "RPOS", "RVEL", "AROT", "VROT"})
+        if (IsKey(key, k)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool ParseHostLine(World &w, const char *line, HostLines &h) {
     std::string text = Trim(line ? line : "");
     size_t sp = text.find_first_of(" \t");
     std::string key = text.substr(0, sp);
     std::string rest = sp == std::string::npos ? std::string() : Trim(text.substr(sp));
+    if (IsStateKey(key)) {
+        // A state line read wrongly would leave the vessel somewhere it never was (at the body's
+        // centre, or on the ground at 0, 0) with nothing to show for it.
+        const std::string problem = StateLineProblem(key, rest, h);
+        if (!problem.empty() && h.refusal.empty()) {
+            h.refusal = "malformed line \"" + Printable(text.substr(0, 80)) + "\": " + problem;
+            const ScenarioIn *in = h.reader;
+            h.refusalLine =
+                in && in->next > 0 && in->next <= in->lineNos.size() ? in->lineNos[in->next - 1] : 0;
+        }
+        return true;
+    }
     bool ok = true;
-    if (key == "STATUS") {
-        std::vector<std::string> ws = Words(rest);
-        ok = !ws.empty() && (ws[0] == "Landed" || ws[0] == "Orbiting");
-        if (ok) {
-            h.hasStatus = true;
-            h.landed = ws[0] == "Landed";
-            if (ws.size() > 1 && ws[1] != "Earth")
-                w.WriteLog("scenario: unknown body " + ws[1] + ", using Earth");
-        }
-    } else if (key == "POS") {
-        double x[2];
-        ok = ParseDoubles(rest, x, 2);
-        if (ok) {
-            h.hasPos = true;
-            h.lngDeg = x[0];
-            h.latDeg = x[1];
-        }
-    } else if (key == "HEADING") {
-        ok = ParseDouble(rest, h.headingDeg);
-        h.hasHeading = h.hasHeading || ok;
-    } else if (key == "RPOS") {
-        ok = Vec(rest, h.rpos);
-        h.hasRpos = h.hasRpos || ok;
-    } else if (key == "RVEL") {
-        ok = Vec(rest, h.rvel);
-        h.hasRvel = h.hasRvel || ok;
-    } else if (key == "AROT") {
-        ok = Vec(rest, h.arotDeg);
-        h.hasArot = h.hasArot || ok;
-    } else if (key == "VROT") {
-        ok = Vec(rest, h.vrot);
-        h.hasVrot = h.hasVrot || ok;
-    } else if (key == "PRPLEVEL") {
+    if (IsKey(key, "PRPLEVEL")) {
         ok = Pairs(rest, h.tankLevels);
-    } else if (key == "THLEVEL") {
+    } else if (IsKey(key, "THLEVEL")) {
         ok = Pairs(rest, h.thrusterLevels);
-    } else if (key == "NAVMODE") {
+    } else if (IsKey(key, "NAVMODE")) {
         h.navmodes.clear();
         for (const std::string &m : Words(rest)) {
             int n = 0;
@@ -124,7 +157,7 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
             }
             h.navmodes.push_back(n);
         }
-    } else if (key == "ATTACHED") {
+    } else if (IsKey(key, "ATTACHED")) {
         size_t colon = rest.find(':'), comma = rest.find(',');
         ok = colon != std::string::npos && comma != std::string::npos && colon < comma &&
              ParseInt(rest.substr(0, colon), h.ownPoint) &&
@@ -243,6 +276,7 @@ struct ShipBlock {
     std::string name, className;
     int lineNo = 0;
     std::vector<std::string> lines;
+    std::vector<int> lineNos;  // of each line
 };
 
 struct ScenarioDoc {
@@ -279,6 +313,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
                            " characters skipped");
             } else if (!line.empty()) {
                 doc.ships.back().lines.push_back(line);
+                doc.ships.back().lineNos.push_back(lineNo);
             }
             continue;
         }
@@ -397,10 +432,20 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
         }
         ScenarioIn reader;
         reader.lines = b.lines;
+        reader.lineNos = b.lineNos;
         HostLines host;
+        host.reader = &reader;
         {
             CallbackScope scope(w);
             v->v2->clbkLoadStateEx(&reader, &host);
+        }
+        host.reader = nullptr;
+        if (!host.refusal.empty()) {
+            error = path + ":" + std::to_string(host.refusalLine ? host.refusalLine : b.lineNo) +
+                    ": vessel \"" + Printable(v->name) + "\": " + host.refusal;
+            RequestDeletion(w, *v);
+            for (auto &m : made) RequestDeletion(w, *m.first);
+            return false;
         }
         ApplyHostLines(w, *v, host);
         made.emplace_back(v, std::move(host));
