@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -60,8 +61,10 @@ TEST(HostFiles, ClassFilesWithImpossibleValuesAreRefusedWithFileAndLine) {
         {"Mass = 1e999\n", "1: Mass = 1e999 is not a finite number"},
         {"Mass = 100\n\nFlag = nan\n", "3: Flag = nan is not a finite number"},
         {"Mass = ten\n", "1: Mass must be a positive number"},
-        // Values a vessel may have: a size of 0, a tiny mass, text items.
+        // Values a vessel may have: a size of 0, a tiny mass, text items, a value below the normal
+        // doubles (finite all the same).
         {"Mass = 1e-300\nSize = 0\nLabel = infinite\n", ""},
+        {"Mass = 100\nFlag = -1e-310\n", ""},
     };
     FilesRoot root;
     auto w = root.World();
@@ -80,6 +83,87 @@ TEST(HostFiles, ClassFilesWithImpossibleValuesAreRefusedWithFileAndLine) {
                   std::string::npos)
             << LastError(*w);
     }
+}
+
+// A vessel without an empty mass once its class is set up would be flung by the first force on it: its
+// creation fails with the class file named, by oapiCreateVessel and in a scenario alike.
+TEST(HostFiles, ClassesThatLeaveAVesselWithoutMassAreRefusedNamingTheFile) {
+    std::mt19937 gen(27);
+    std::string random(4096, '\0');
+    for (char &c : random) {
+        c = static_cast<char>(gen());
+        if (c == '=') c = '-';  // no item at all, as in most files of random bytes
+    }
+    struct Case {
+        std::string text;
+        const char *expected;  // after "<file>: "; empty: the vessel is made
+    };
+    const std::string kPlain =
+        "the class gives its vessels an empty mass of 0 kg: Mass must be a positive number";
+    const Case cases[] = {
+        {"Size = 3\nMeshName = T/ok\n", kPlain.c_str()},
+        {"", kPlain.c_str()},
+        {random, kPlain.c_str()},
+        {"Module = hosttest\nEmptyMass = 0\n",
+         "module hosttest sets up class \"T/m3\" with an empty mass of 0 kg: Mass must be a positive number"},
+        {"Module = hosttest\nEmptyMass = -1e-300\n",
+         "module hosttest sets up class \"T/m4\" with an empty mass of -1e-300 kg: Mass must be a positive "
+         "number"},
+        // The least a vessel may have, from either.
+        {"Mass = 4.94065645841247e-324\n", ""},
+        {"Module = hosttest\nEmptyMass = 4.94065645841247e-324\n", ""},
+    };
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/ok.cfg"), "Module = hosttest\n");
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string cls = "T/m" + std::to_string(n++), file = root.In("Config/Vessels/" + cls + ".cfg");
+        root.Write(file, c.text);
+        {
+            auto w = root.World();
+            OBJHANDLE h = w->CreateVessel("V", cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+            if (*c.expected == '\0') {
+                EXPECT_NE(h, nullptr) << cls << ": " << LastError(*w);
+                continue;
+            }
+            EXPECT_EQ(h, nullptr) << cls;
+            EXPECT_EQ(LastError(*w), "oapiCreateVessel: " + file + ": " + c.expected);
+            EXPECT_EQ(EventsOf(*w, "error").size(), 1u) << cls;
+            EXPECT_TRUE(EventsOf(*w, "created").empty()) << cls;
+            EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
+        }
+        // In a scenario: one error for the load, naming the scenario's line and the class file.
+        auto w = root.World();
+        std::string error;
+        const std::string scn = root.Out("mass.scn");
+        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\nEND\nB:" + cls + "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
+        EXPECT_FALSE(w->LoadScenario(scn, error)) << cls;
+        EXPECT_EQ(error, scn + ":4: " + file + ": " + c.expected);
+        EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
+    }
+}
+
+// A part that a module sheds in flight from a class without mass is not made; the flight goes on and
+// the failure is an error event.
+TEST(HostFiles, PartShedFromAClassWithoutMassIsAnErrorEvent) {
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/shedder.cfg"), "Module = hosttest\nPartClass = T/nomass\n");
+    root.Write(root.In("Config/Vessels/T/nomass.cfg"), "Size = 2\n");
+    auto w = root.World();
+    ASSERT_NE(w->CreateVessel("A", "T/shedder", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    EXPECT_EQ(w->SendKey(OAPI_KEY_S), 1);
+    w->Step(0.5);
+    w->Step(0.5);
+    const std::vector<vhost::Event> errors = EventsOf(*w, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text,
+              "oapiCreateVessel: " + root.In("Config/Vessels/T/nomass.cfg") +
+                  ": the class gives its vessels an empty mass of 0 kg: Mass must be a positive number");
+    EXPECT_EQ(errors[0].time, 0.0);  // in the first frame's pre-step
+    EXPECT_EQ(oapiGetVesselCount(), 1u);
+    EXPECT_EQ(w->SimTime(), 1.0);
+    const std::vector<std::string> trace = Trace(*w);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "A: clbkPostStep"), 2);
 }
 
 TEST(HostFiles, OnlyRegularFilesInsideTheRootAreReadOrLoaded) {
