@@ -83,10 +83,16 @@ bool ParseHostLine(World &w, const char *line, HostLines &h);
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 
-// Loads every vessel of a scenario (callbacks in the host's order). False with an error text for a
-// missing or unreadable file, one that is not a scenario (no BEGIN_SHIPS), an unknown class or
-// module, a malformed structure, or an ATTACHED line that cannot be honoured; no vessel stays then.
-bool LoadScenario(World &w, const std::string &path, std::string &error);
+// The file a scenario's name stands for (".scn" may be left out): an absolute path as it is; a
+// relative one from the current folder when a file is there, else from the host root, a name without
+// a folder from its Scenarios/.
+std::string ResolveScenario(const World &w, const std::string &name);
+// Loads every vessel of the scenario of that name (callbacks in the host's order). False with an error
+// text for a file that is nowhere (saying where it was looked for and which scenarios are there, the
+// nearest name first), an unreadable file, one that is not a scenario (no BEGIN_SHIPS), an unknown
+// class or module, a malformed structure, a state line or an ATTACHED line that cannot be honoured;
+// no vessel stays then.
+bool LoadScenario(World &w, const std::string &name, std::string &error);
 std::string ScenarioText(World &w);
 std::string VesselScenarioText(World &w, Vessel &v);  // its block of ScenarioText
 bool SaveScenario(World &w, const std::string &path, std::string &error);

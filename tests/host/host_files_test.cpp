@@ -265,3 +265,74 @@ TEST(HostScenarioFiles, WhatIsNotAScenarioIsRefused) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
+
+namespace {
+
+// Works in another folder while it lives (the host looks for scenarios in the current one).
+class InFolder {
+public:
+    explicit InFolder(const std::string &dir) : before_(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+
+private:
+    fs::path before_;
+};
+
+}  // namespace
+
+// A scenario found nowhere: the error says where the host looked, once each, and lists the scenarios
+// there by the names that find them, the nearest to the name asked for first.
+TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
+    FilesRoot root;
+    vtest::TempDir here("scenario_here");
+    const std::string kEmpty = "BEGIN_SHIPS\nEND_SHIPS\n";
+    for (const char *rel :
+         {"Scenarios/Default.scn", "Scenarios/Physics/Defaulted.scn", "Scenarios/Far/Orbit.scn"}) {
+        fs::create_directories(fs::path(root.In(rel)).parent_path());
+        root.Write(root.In(rel), kEmpty);
+    }
+    for (const char *rel : {"Ceeualt.scn", "Default2.scn", "mine.scn", "notes.txt", "sub/deeper.scn"})
+        here.Write(rel, kEmpty);
+    fs::create_directories(here.File("Defualt.scn"));  // a folder is no scenario
+    InFolder in(here.Path());
+    const std::string cwd = fs::current_path().string(),
+                      rootPath = fs::path(root.In("")).parent_path().string();
+    const std::string listed =
+        "; the scenarios there, nearest first: Default, Ceeualt, Default2, "
+        "Scenarios/Physics/Defaulted, "
+        "Scenarios/Far/Orbit, mine";
+    struct Case {
+        std::string asked, expected;
+    };
+    const Case cases[] = {
+        {"Defualt", "no scenario \"Defualt\" in the current folder (" + cwd + ") or in " + rootPath +
+                        "/Scenarios" + listed},
+        {"Defualt.scn", "no scenario \"Defualt.scn\" in the current folder (" + cwd + ") or in " + rootPath +
+                            "/Scenarios" + listed},
+        {"Scenarios/Defualt", "no scenario \"Scenarios/Defualt\" in the current folder (" + cwd +
+                                  ") or in the host root (" + rootPath + ")" + listed},
+        {root.Out("none"), "cannot open scenario " + root.Out("none.scn") + ": no such file"},
+    };
+    for (const Case &c : cases) {
+        auto w = root.World();
+        std::string error;
+        EXPECT_FALSE(w->LoadScenario(c.asked, error));
+        EXPECT_EQ(error, c.expected);
+    }
+    // Found in either place, with or without ".scn".
+    for (const char *asked : {"mine", "mine.scn", "Default", "Scenarios/Far/Orbit"}) {
+        auto w = root.World();
+        std::string error;
+        EXPECT_TRUE(w->LoadScenario(asked, error)) << asked << ": " << error;
+    }
+    // Ten at the most.
+    for (int i = 0; i < 8; ++i) here.Write("zz" + std::to_string(i) + ".scn", kEmpty);
+    auto w = root.World();
+    std::string error;
+    EXPECT_FALSE(w->LoadScenario("Defualt", error));
+    const std::string tail = ", Scenarios/Far/Orbit, mine, zz0, zz1, zz2, zz3 (and 4 more)";
+    ASSERT_GE(error.size(), tail.size());
+    EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
+}
