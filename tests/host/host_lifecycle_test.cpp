@@ -291,7 +291,8 @@ TEST(HostLifecycle, EveryWorldDrawsTheSameRandomNumbers) {
 TEST(HostLifecycle, EveryClassOfTheRootMakesAVesselWithMass) {
     namespace fs = std::filesystem;
     const std::string base = std::string(VIREO_HOST_ROOT) + "/Config/Vessels/";
-    const std::set<std::string> broken = {"HostTest/negmass", "HostTest/nomodule", "HostTest/badmodule"};
+    const std::set<std::string> broken = {"HostTest/negmass", "HostTest/nomass", "HostTest/nomodule",
+                                          "HostTest/badmodule"};
     std::set<std::string> refused;
     int made = 0;
     for (const fs::directory_entry &e : fs::recursive_directory_iterator(base)) {
