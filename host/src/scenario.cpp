@@ -89,7 +89,8 @@ std::string StateLineProblem(const std::string &key, const std::string &rest, Ho
         const std::vector<std::string> ws = Words(rest);
         if (ws.empty() || ws.size() > 2 || !(IsKey(ws[0], "Landed") || IsKey(ws[0], "Orbiting")))
             return "Landed or Orbiting and the body expected";
-        if (ws.size() == 2 && !IsKey(ws[1], "Earth")) return "no body " + ws[1] + " (Earth is the only one)";
+        if (ws.size() == 2 && !IsKey(ws[1], "Earth"))
+            return "no body " + Printable(ws[1]) + " (Earth is the only one)";
         h.hasStatus = true;
         h.landed = IsKey(ws[0], "Landed");
     } else if (IsKey(key, "POS")) {
