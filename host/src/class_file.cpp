@@ -2,7 +2,6 @@
 
 #include <strings.h>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,13 +39,14 @@ bool ValidClassName(const std::string &name) {
 
 namespace {
 
-// A value the whole of which reads as a number too large for a double, infinity or not-a-number.
+// A value the whole of which reads as a number too large for a double, infinity or not-a-number. One
+// too small for a normal double is finite: it reads as the nearest subnormal or zero, as ParseDouble
+// takes it.
 bool NonFiniteNumber(const std::string &value) {
     if (value.empty()) return false;
-    errno = 0;
     char *end = nullptr;
     double d = std::strtod(value.c_str(), &end);
-    return end == value.c_str() + value.size() && (!std::isfinite(d) || (errno == ERANGE && d != 0));
+    return end == value.c_str() + value.size() && !std::isfinite(d);
 }
 
 // The items the host itself reads from a class file, with the values they may take.

@@ -29,15 +29,11 @@ HostWorld::~HostWorld() {
 }
 
 std::string HostWorld::ResolveScenario(const std::string &path) const {
-    std::string p = path;
-    if (p.size() < 4 || p.compare(p.size() - 4, 4, ".scn") != 0) p += ".scn";
-    if (!p.empty() && p[0] == '/') return p;
-    if (p.find('/') == std::string::npos) return world_->settings.root + "/Scenarios/" + p;
-    return world_->settings.root + "/" + p;
+    return vhost::ResolveScenario(*world_, path);
 }
 
 bool HostWorld::LoadScenario(const std::string &path, std::string &error) {
-    return vhost::LoadScenario(*world_, ResolveScenario(path), error);
+    return vhost::LoadScenario(*world_, path, error);
 }
 
 bool HostWorld::SaveScenario(const std::string &path, std::string &error) {

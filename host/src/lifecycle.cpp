@@ -1,5 +1,6 @@
 #include "lifecycle.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -129,6 +130,18 @@ Vessel *Instantiate(World &w, const std::string &name, const std::string &classN
         // A module sets its vessel up itself; a mesh added here would shift the indices it relies on.
         if (!lib) ApplyGenericItems(*iface, *cfg);
         v->v2->clbkSetClassCaps(const_cast<ClassFile *>(cfg.get()));
+    }
+    // The physics divides by the mass, and the propellant may burn away: a vessel without an empty mass
+    // would be flung by the first force on it.
+    const double emptyMass = v->hull.emptyMass;
+    if (!(emptyMass > 0) || !std::isfinite(emptyMass)) {
+        error = cfg->path + ": " +
+                (lib ? "module " + lib->name + " sets up class \"" + className + "\" with" :
+                       "the class gives its vessels") +
+                " an empty mass of " + FormatShort(emptyMass) + " kg: Mass must be a positive number";
+        DetachAll(w, *v);
+        Discard(w, v);
+        return nullptr;
     }
     return v;
 }

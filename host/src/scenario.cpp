@@ -1,9 +1,16 @@
 #include "scenario.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <tuple>
 
 #include "attachments.h"
 #include "kinematics.h"
@@ -72,49 +79,81 @@ T *BySerial(const RecordStore<T> &list, int serial) {
 
 }  // namespace
 
+namespace {
+
+bool IsKey(const std::string &key, const char *name) { return strcasecmp(key.c_str(), name) == 0; }
+
+// Why the values of a state line cannot be honoured, or empty; sets the line's fields when they can.
+std::string StateLineProblem(const std::string &key, const std::string &rest, HostLines &h) {
+    if (IsKey(key, "STATUS")) {
+        const std::vector<std::string> ws = Words(rest);
+        if (ws.empty() || ws.size() > 2 || !(IsKey(ws[0], "Landed") || IsKey(ws[0], "Orbiting")))
+            return "Landed or Orbiting and the body expected";
+        if (ws.size() == 2 && !IsKey(ws[1], "Earth"))
+            return "no body " + Printable(ws[1]) + " (Earth is the only one)";
+        h.hasStatus = true;
+        h.landed = IsKey(ws[0], "Landed");
+    } else if (IsKey(key, "POS")) {
+        double x[2];
+        if (!ParseDoubles(rest, x, 2)) return "longitude and latitude expected, two finite numbers (deg)";
+        if (x[1] < -90 || x[1] > 90) return "latitude " + FormatShort(x[1]) + " outside -90..90";
+        h.hasPos = true;
+        h.lngDeg = x[0];
+        h.latDeg = x[1];
+    } else if (IsKey(key, "HEADING")) {
+        if (!ParseDouble(rest, h.headingDeg)) return "one finite number expected (deg)";
+        h.hasHeading = true;
+    } else {
+        struct VecLine {
+            const char *key;
+            bool HostLines::*has;
+            VECTOR3 HostLines::*value;
+        };
+        static const VecLine kVecLines[] = {{"RPOS", &HostLines::hasRpos, &HostLines::rpos},
+                                            {"RVEL", &HostLines::hasRvel, &HostLines::rvel},
+                                            {"AROT", &HostLines::hasArot, &HostLines::arotDeg},
+                                            {"VROT", &HostLines::hasVrot, &HostLines::vrot}};
+        for (const VecLine &l : kVecLines) {
+            if (!IsKey(key, l.key)) continue;
+            if (!Vec(rest, h.*l.value)) return "three finite numbers expected";
+            h.*l.has = true;
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
+bool IsStateKey(const std::string &key) {
+    for (const char *k : {"STATUS", "POS", "HEADING", "RPOS", "RVEL", "AROT", "VROT"})
+        if (IsKey(key, k)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool ParseHostLine(World &w, const char *line, HostLines &h) {
     std::string text = Trim(line ? line : "");
     size_t sp = text.find_first_of(" \t");
     std::string key = text.substr(0, sp);
     std::string rest = sp == std::string::npos ? std::string() : Trim(text.substr(sp));
+    if (IsStateKey(key)) {
+        // A state line read wrongly would leave the vessel somewhere it never was (at the body's
+        // centre, or on the ground at 0, 0) with nothing to show for it.
+        const std::string problem = StateLineProblem(key, rest, h);
+        if (!problem.empty() && h.refusal.empty()) {
+            h.refusal = "malformed line \"" + Printable(text.substr(0, 80)) + "\": " + problem;
+            const ScenarioIn *in = h.reader;
+            h.refusalLine =
+                in && in->next > 0 && in->next <= in->lineNos.size() ? in->lineNos[in->next - 1] : 0;
+        }
+        return true;
+    }
     bool ok = true;
-    if (key == "STATUS") {
-        std::vector<std::string> ws = Words(rest);
-        ok = !ws.empty() && (ws[0] == "Landed" || ws[0] == "Orbiting");
-        if (ok) {
-            h.hasStatus = true;
-            h.landed = ws[0] == "Landed";
-            if (ws.size() > 1 && ws[1] != "Earth")
-                w.WriteLog("scenario: unknown body " + ws[1] + ", using Earth");
-        }
-    } else if (key == "POS") {
-        double x[2];
-        ok = ParseDoubles(rest, x, 2);
-        if (ok) {
-            h.hasPos = true;
-            h.lngDeg = x[0];
-            h.latDeg = x[1];
-        }
-    } else if (key == "HEADING") {
-        ok = ParseDouble(rest, h.headingDeg);
-        h.hasHeading = h.hasHeading || ok;
-    } else if (key == "RPOS") {
-        ok = Vec(rest, h.rpos);
-        h.hasRpos = h.hasRpos || ok;
-    } else if (key == "RVEL") {
-        ok = Vec(rest, h.rvel);
-        h.hasRvel = h.hasRvel || ok;
-    } else if (key == "AROT") {
-        ok = Vec(rest, h.arotDeg);
-        h.hasArot = h.hasArot || ok;
-    } else if (key == "VROT") {
-        ok = Vec(rest, h.vrot);
-        h.hasVrot = h.hasVrot || ok;
-    } else if (key == "PRPLEVEL") {
+    if (IsKey(key, "PRPLEVEL")) {
         ok = Pairs(rest, h.tankLevels);
-    } else if (key == "THLEVEL") {
+    } else if (IsKey(key, "THLEVEL")) {
         ok = Pairs(rest, h.thrusterLevels);
-    } else if (key == "NAVMODE") {
+    } else if (IsKey(key, "NAVMODE")) {
         h.navmodes.clear();
         for (const std::string &m : Words(rest)) {
             int n = 0;
@@ -124,7 +163,7 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
             }
             h.navmodes.push_back(n);
         }
-    } else if (key == "ATTACHED") {
+    } else if (IsKey(key, "ATTACHED")) {
         size_t colon = rest.find(':'), comma = rest.find(',');
         ok = colon != std::string::npos && comma != std::string::npos && colon < comma &&
              ParseInt(rest.substr(0, colon), h.ownPoint) &&
@@ -243,6 +282,7 @@ struct ShipBlock {
     std::string name, className;
     int lineNo = 0;
     std::vector<std::string> lines;
+    std::vector<int> lineNos;  // of each line
 };
 
 struct ScenarioDoc {
@@ -257,6 +297,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
                    std::string &error) {
     enum { NONE, DESC, ENV, FOCUS, SHIPS, SHIP } section = NONE;
     bool hasShips = false;
+    int shipsLine = 0;  // of the BEGIN_SHIPS line
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -278,6 +319,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
                            " characters skipped");
             } else if (!line.empty()) {
                 doc.ships.back().lines.push_back(line);
+                doc.ships.back().lineNos.push_back(lineNo);
             }
             continue;
         }
@@ -291,6 +333,7 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
         } else if (line == "BEGIN_SHIPS") {
             section = SHIPS;
             hasShips = true;
+            shipsLine = lineNo;
         } else if (line == "END_ENVIRONMENT" || line == "END_FOCUS" || line == "END_SHIPS") {
             section = NONE;
         } else if (section == ENV) {
@@ -324,8 +367,17 @@ bool ParseDocument(World &w, std::istream &in, const std::string &path, Scenario
         error = path + " is not a scenario: it has no BEGIN_SHIPS section";
         return false;
     }
+    // A file cut short would otherwise load the vessels before the cut, and a save would lose the others
+    // for good.
     if (section == SHIP) {
-        error = path + ": vessel block of \"" + doc.ships.back().name + "\" has no END";
+        const ShipBlock &b = doc.ships.back();
+        error = path + ":" + std::to_string(b.lineNo) + ": vessel block of \"" + Printable(b.name) +
+                "\" has no END (the file ends at line " + std::to_string(lineNo) + ")";
+        return false;
+    }
+    if (section == SHIPS) {
+        error = path + ":" + std::to_string(shipsLine) +
+                ": BEGIN_SHIPS has no END_SHIPS (the file ends at line " + std::to_string(lineNo) + ")";
         return false;
     }
     return true;
@@ -357,14 +409,113 @@ std::string AttachFromScenario(World &w, Vessel &child, const HostLines &h) {
 
 }  // namespace
 
-bool LoadScenario(World &w, const std::string &path, std::string &error) {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasExtension(const std::string &name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".scn") == 0;
+}
+
+bool IsFileThere(const std::string &path) {
+    std::error_code ec;
+    return fs::exists(path, ec) && !fs::is_directory(path, ec);
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Edits that turn one name into the other, without regard to case: a letter inserted, removed or
+// changed, or two neighbours swapped ("Defualt" is one from "Default").
+size_t EditDistance(const std::string &x, const std::string &y) {
+    const std::string a = Lower(x), b = Lower(y);
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The scenarios of the current folder and of the host root's Scenarios/, by the names that find them
+// (one in a folder below Scenarios/ with "Scenarios/" before it), the nearest to `asked` first: by the
+// scenario's own name, then the whole name.
+std::vector<std::string> ScenarioNames(const std::string &root, const std::string &asked) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".scn" && it->is_regular_file(ec))
+            names.push_back(it->path().stem().string());
+    const fs::path dir = fs::path(root) / "Scenarios";
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".scn" || !it->is_regular_file(ec)) continue;
+        fs::path rel = it->path().lexically_relative(dir).replace_extension();
+        names.push_back(rel.has_parent_path() ? (fs::path("Scenarios") / rel).string() : rel.string());
+    }
+    const std::string bare = HasExtension(asked) ? asked.substr(0, asked.size() - 4) : asked;
+    const std::string stem = fs::path(bare).filename().string();
+    auto rank = [&](const std::string &name) {
+        return std::make_tuple(EditDistance(stem, fs::path(name).filename().string()),
+                               EditDistance(bare, name), name);
+    };
+    std::sort(names.begin(), names.end(),
+              [&](const std::string &a, const std::string &b) { return rank(a) < rank(b); });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// A scenario that is nowhere: where the host looked, once each, and what it found there.
+std::string NotFound(const World &w, const std::string &asked, const std::string &path) {
+    if (!asked.empty() && asked[0] == '/') return "cannot open scenario " + path + ": no such file";
+    std::error_code ec;
+    const std::string cwd = fs::current_path(ec).string();
+    const std::string &root = w.settings.root;
+    std::string text =
+        "no scenario \"" + Printable(asked) + "\" in the current folder (" + cwd + ") or in " +
+        (asked.find('/') == std::string::npos ? root + "/Scenarios" : "the host root (" + root + ")");
+    const std::vector<std::string> names = ScenarioNames(root, asked);
+    if (names.empty()) return text + "; there are no scenarios there";
+    constexpr size_t kListed = 10;
+    text += "; the scenarios there, nearest first: ";
+    for (size_t i = 0; i < names.size() && i < kListed; ++i) text += (i ? ", " : "") + Printable(names[i]);
+    if (names.size() > kListed) text += " (and " + std::to_string(names.size() - kListed) + " more)";
+    return text;
+}
+
+}  // namespace
+
+std::string ResolveScenario(const World &w, const std::string &name) {
+    const std::string withExtension = HasExtension(name) ? name : name + ".scn";
+    if (!name.empty() && name[0] == '/') return withExtension;
+    for (const std::string &p : {name, withExtension}) {
+        std::error_code ec;
+        if (!p.empty() && IsFileThere(p)) {
+            const fs::path abs = fs::absolute(p, ec);
+            if (!ec) return abs.string();
+        }
+    }
+    const std::string &root = w.settings.root;
+    return root + (name.find('/') == std::string::npos ? "/Scenarios/" : "/") + withExtension;
+}
+
+bool LoadScenario(World &w, const std::string &name, std::string &error) {
+    const std::string path = ResolveScenario(w, name);
     std::string text, why;
     // A scenario named from the host root must not lead out of it.
     const std::string &root = w.settings.root;
     const bool fromRoot = !root.empty() && path.compare(0, root.size() + 1, root + "/") == 0;
-    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why) :
-                     ReadRegularFile(path, kMaxScenarioBytes, text, why))) {
-        error = "cannot open scenario " + path + ": " + why;
+    bool missing = false;
+    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why, &missing) :
+                     ReadRegularFile(path, kMaxScenarioBytes, text, why, &missing))) {
+        error = missing ? NotFound(w, name, path) : "cannot open scenario: " + why;
         return false;
     }
     std::istringstream in(text);
@@ -386,10 +537,20 @@ bool LoadScenario(World &w, const std::string &path, std::string &error) {
         }
         ScenarioIn reader;
         reader.lines = b.lines;
+        reader.lineNos = b.lineNos;
         HostLines host;
+        host.reader = &reader;
         {
             CallbackScope scope(w);
             v->v2->clbkLoadStateEx(&reader, &host);
+        }
+        host.reader = nullptr;
+        if (!host.refusal.empty()) {
+            error = path + ":" + std::to_string(host.refusalLine ? host.refusalLine : b.lineNo) +
+                    ": vessel \"" + Printable(v->name) + "\": " + host.refusal;
+            RequestDeletion(w, *v);
+            for (auto &m : made) RequestDeletion(w, *m.first);
+            return false;
         }
         ApplyHostLines(w, *v, host);
         made.emplace_back(v, std::move(host));

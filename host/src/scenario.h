@@ -7,7 +7,7 @@
 //
 // The host's own vessel lines (read by VESSEL::ParseScenarioLineEx, written by VESSEL2::clbkSaveState):
 //   STATUS Landed Earth | STATUS Orbiting Earth
-//   POS <longitude> <latitude>        deg, landed vessels
+//   POS <longitude> <latitude>        deg, landed vessels; the latitude within -90..90
 //   HEADING <heading>                 deg from north towards east, landed vessels
 //   RPOS <x> <y> <z>                  m, relative to the body centre, global axes
 //   RVEL <x> <y> <z>                  m/s, the same frame
@@ -22,6 +22,10 @@
 //   NAVMODE <mode> ...                active navigation modes
 //   ATTACHED <own point>:<parent point>,<parent name>   indices of the points towards parents and
 //                                                         towards children
+// Keys and the words of STATUS compare without regard to case, as the modules match their own keys.
+// A state line (STATUS to VROT) that cannot be honoured refuses the scenario with its file and line: a
+// value missing, left over, not a number or not finite, a latitude outside -90..90, a body other than
+// Earth. A malformed PRPLEVEL, THLEVEL or NAVMODE line is skipped with a log line.
 // Every other line belongs to the module. Vessel lines longer than kMaxScenarioLine characters are
 // skipped with a log line, so no module buffer can be overrun by them.
 #pragma once
@@ -40,6 +44,7 @@ struct ScenarioIn : FileTag {
     static constexpr FileKind kKind = FileKind::ScenarioIn;
     ScenarioIn() : FileTag(kKind) {}
     std::vector<std::string> lines;
+    std::vector<int> lineNos;  // the line of the file each came from
     size_t next = 0;
     std::string current;  // the line handed out last (the module may write into it)
 };
@@ -64,17 +69,30 @@ struct HostLines {
     bool hasAttached = false, attachedMalformed = false;
     int ownPoint = 0, parentPoint = 0;
     std::string parentName;
+    // The first state line that cannot be honoured, with its line of the file (0 when unknown): the
+    // scenario is refused with it.
+    const ScenarioIn *reader = nullptr;
+    std::string refusal;
+    int refusalLine = 0;
 };
 
-// False for a line that is not one of the host's lines; bad values give a log line.
+// False for a line that is not one of the host's lines. Keys compare without regard to case. A state
+// line (STATUS, POS, HEADING, RPOS, RVEL, AROT, VROT) whose values cannot be honoured sets the refusal;
+// other bad values give a log line.
 bool ParseHostLine(World &w, const char *line, HostLines &h);
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 
-// Loads every vessel of a scenario (callbacks in the host's order). False with an error text for a
-// missing or unreadable file, one that is not a scenario (no BEGIN_SHIPS), an unknown class or
-// module, a malformed structure, or an ATTACHED line that cannot be honoured; no vessel stays then.
-bool LoadScenario(World &w, const std::string &path, std::string &error);
+// The file a scenario's name stands for (".scn" may be left out): an absolute path as it is; a
+// relative one from the current folder when a file is there, else from the host root, a name without
+// a folder from its Scenarios/.
+std::string ResolveScenario(const World &w, const std::string &name);
+// Loads every vessel of the scenario of that name (callbacks in the host's order). False with an error
+// text for a file that is nowhere (saying where it was looked for and which scenarios are there, the
+// nearest name first), an unreadable file, one that is not a scenario (no BEGIN_SHIPS), an unknown
+// class or module, a malformed structure, a state line or an ATTACHED line that cannot be honoured;
+// no vessel stays then.
+bool LoadScenario(World &w, const std::string &name, std::string &error);
 std::string ScenarioText(World &w);
 std::string VesselScenarioText(World &w, Vessel &v);  // its block of ScenarioText
 bool SaveScenario(World &w, const std::string &path, std::string &error);

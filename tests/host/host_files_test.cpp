@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -60,8 +61,10 @@ TEST(HostFiles, ClassFilesWithImpossibleValuesAreRefusedWithFileAndLine) {
         {"Mass = 1e999\n", "1: Mass = 1e999 is not a finite number"},
         {"Mass = 100\n\nFlag = nan\n", "3: Flag = nan is not a finite number"},
         {"Mass = ten\n", "1: Mass must be a positive number"},
-        // Values a vessel may have: a size of 0, a tiny mass, text items.
+        // Values a vessel may have: a size of 0, a tiny mass, text items, a value below the normal
+        // doubles (finite all the same).
         {"Mass = 1e-300\nSize = 0\nLabel = infinite\n", ""},
+        {"Mass = 100\nFlag = -1e-310\n", ""},
     };
     FilesRoot root;
     auto w = root.World();
@@ -80,6 +83,87 @@ TEST(HostFiles, ClassFilesWithImpossibleValuesAreRefusedWithFileAndLine) {
                   std::string::npos)
             << LastError(*w);
     }
+}
+
+// A vessel without an empty mass once its class is set up would be flung by the first force on it: its
+// creation fails with the class file named, by oapiCreateVessel and in a scenario alike.
+TEST(HostFiles, ClassesThatLeaveAVesselWithoutMassAreRefusedNamingTheFile) {
+    std::mt19937 gen(27);
+    std::string random(4096, '\0');
+    for (char &c : random) {
+        c = static_cast<char>(gen());
+        if (c == '=') c = '-';  // no item at all, as in most files of random bytes
+    }
+    struct Case {
+        std::string text;
+        const char *expected;  // after "<file>: "; empty: the vessel is made
+    };
+    const std::string kPlain =
+        "the class gives its vessels an empty mass of 0 kg: Mass must be a positive number";
+    const Case cases[] = {
+        {"Size = 3\nMeshName = T/ok\n", kPlain.c_str()},
+        {"", kPlain.c_str()},
+        {random, kPlain.c_str()},
+        {"Module = hosttest\nEmptyMass = 0\n",
+         "module hosttest sets up class \"T/m3\" with an empty mass of 0 kg: Mass must be a positive number"},
+        {"Module = hosttest\nEmptyMass = -1e-300\n",
+         "module hosttest sets up class \"T/m4\" with an empty mass of -1e-300 kg: Mass must be a positive "
+         "number"},
+        // The least a vessel may have, from either.
+        {"Mass = 4.94065645841247e-324\n", ""},
+        {"Module = hosttest\nEmptyMass = 4.94065645841247e-324\n", ""},
+    };
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/ok.cfg"), "Module = hosttest\n");
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string cls = "T/m" + std::to_string(n++), file = root.In("Config/Vessels/" + cls + ".cfg");
+        root.Write(file, c.text);
+        {
+            auto w = root.World();
+            OBJHANDLE h = w->CreateVessel("V", cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+            if (*c.expected == '\0') {
+                EXPECT_NE(h, nullptr) << cls << ": " << LastError(*w);
+                continue;
+            }
+            EXPECT_EQ(h, nullptr) << cls;
+            EXPECT_EQ(LastError(*w), "oapiCreateVessel: " + file + ": " + c.expected);
+            EXPECT_EQ(EventsOf(*w, "error").size(), 1u) << cls;
+            EXPECT_TRUE(EventsOf(*w, "created").empty()) << cls;
+            EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
+        }
+        // In a scenario: one error for the load, naming the scenario's line and the class file.
+        auto w = root.World();
+        std::string error;
+        const std::string scn = root.Out("mass.scn");
+        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\nEND\nB:" + cls + "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
+        EXPECT_FALSE(w->LoadScenario(scn, error)) << cls;
+        EXPECT_EQ(error, scn + ":4: " + file + ": " + c.expected);
+        EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
+    }
+}
+
+// A part that a module sheds in flight from a class without mass is not made; the flight goes on and
+// the failure is an error event.
+TEST(HostFiles, PartShedFromAClassWithoutMassIsAnErrorEvent) {
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/shedder.cfg"), "Module = hosttest\nPartClass = T/nomass\n");
+    root.Write(root.In("Config/Vessels/T/nomass.cfg"), "Size = 2\n");
+    auto w = root.World();
+    ASSERT_NE(w->CreateVessel("A", "T/shedder", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    EXPECT_EQ(w->SendKey(OAPI_KEY_S), 1);
+    w->Step(0.5);
+    w->Step(0.5);
+    const std::vector<vhost::Event> errors = EventsOf(*w, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text,
+              "oapiCreateVessel: " + root.In("Config/Vessels/T/nomass.cfg") +
+                  ": the class gives its vessels an empty mass of 0 kg: Mass must be a positive number");
+    EXPECT_EQ(errors[0].time, 0.0);  // in the first frame's pre-step
+    EXPECT_EQ(oapiGetVesselCount(), 1u);
+    EXPECT_EQ(w->SimTime(), 1.0);
+    const std::vector<std::string> trace = Trace(*w);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "A: clbkPostStep"), 2);
 }
 
 TEST(HostFiles, OnlyRegularFilesInsideTheRootAreReadOrLoaded) {
@@ -180,4 +264,75 @@ TEST(HostScenarioFiles, WhatIsNotAScenarioIsRefused) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.path << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+namespace {
+
+// Works in another folder while it lives (the host looks for scenarios in the current one).
+class InFolder {
+public:
+    explicit InFolder(const std::string &dir) : before_(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(before_); }
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+
+private:
+    fs::path before_;
+};
+
+}  // namespace
+
+// A scenario found nowhere: the error says where the host looked, once each, and lists the scenarios
+// there by the names that find them, the nearest to the name asked for first.
+TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
+    FilesRoot root;
+    vtest::TempDir here("scenario_here");
+    const std::string kEmpty = "BEGIN_SHIPS\nEND_SHIPS\n";
+    for (const char *rel :
+         {"Scenarios/Default.scn", "Scenarios/Physics/Defaulted.scn", "Scenarios/Far/Orbit.scn"}) {
+        fs::create_directories(fs::path(root.In(rel)).parent_path());
+        root.Write(root.In(rel), kEmpty);
+    }
+    for (const char *rel : {"Ceeualt.scn", "Default2.scn", "mine.scn", "notes.txt", "sub/deeper.scn"})
+        here.Write(rel, kEmpty);
+    fs::create_directories(here.File("Defualt.scn"));  // a folder is no scenario
+    InFolder in(here.Path());
+    const std::string cwd = fs::current_path().string(),
+                      rootPath = fs::path(root.In("")).parent_path().string();
+    const std::string listed =
+        "; the scenarios there, nearest first: Default, Ceeualt, Default2, "
+        "Scenarios/Physics/Defaulted, "
+        "Scenarios/Far/Orbit, mine";
+    struct Case {
+        std::string asked, expected;
+    };
+    const Case cases[] = {
+        {"Defualt", "no scenario \"Defualt\" in the current folder (" + cwd + ") or in " + rootPath +
+                        "/Scenarios" + listed},
+        {"Defualt.scn", "no scenario \"Defualt.scn\" in the current folder (" + cwd + ") or in " + rootPath +
+                            "/Scenarios" + listed},
+        {"Scenarios/Defualt", "no scenario \"Scenarios/Defualt\" in the current folder (" + cwd +
+                                  ") or in the host root (" + rootPath + ")" + listed},
+        {root.Out("none"), "cannot open scenario " + root.Out("none.scn") + ": no such file"},
+    };
+    for (const Case &c : cases) {
+        auto w = root.World();
+        std::string error;
+        EXPECT_FALSE(w->LoadScenario(c.asked, error));
+        EXPECT_EQ(error, c.expected);
+    }
+    // Found in either place, with or without ".scn".
+    for (const char *asked : {"mine", "mine.scn", "Default", "Scenarios/Far/Orbit"}) {
+        auto w = root.World();
+        std::string error;
+        EXPECT_TRUE(w->LoadScenario(asked, error)) << asked << ": " << error;
+    }
+    // Ten at the most.
+    for (int i = 0; i < 8; ++i) here.Write("zz" + std::to_string(i) + ".scn", kEmpty);
+    auto w = root.World();
+    std::string error;
+    EXPECT_FALSE(w->LoadScenario("Defualt", error));
+    const std::string tail = ", Scenarios/Far/Orbit, mine, zz0, zz1, zz2, zz3 (and 4 more)";
+    ASSERT_GE(error.size(), tail.size());
+    EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
 }

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "host_test_support.h"
 
 using namespace vhost_test;
@@ -281,4 +284,31 @@ TEST(HostLifecycle, EveryWorldDrawsTheSameRandomNumbers) {
             EXPECT_EQ(draws, first);
     }
     EXPECT_EQ(oapiRand(), 0.0);  // no world
+}
+
+// Every class of the root (the product's, the test modules') makes a vessel with an empty mass once set
+// up; only the classes kept broken for the tests are refused.
+TEST(HostLifecycle, EveryClassOfTheRootMakesAVesselWithMass) {
+    namespace fs = std::filesystem;
+    const std::string base = std::string(VIREO_HOST_ROOT) + "/Config/Vessels/";
+    const std::set<std::string> broken = {"HostTest/negmass", "HostTest/nomass", "HostTest/nomodule",
+                                          "HostTest/badmodule"};
+    std::set<std::string> refused;
+    int made = 0;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(base)) {
+        if (e.path().extension() != ".cfg") continue;
+        const std::string file = e.path().string();
+        const std::string cls = file.substr(base.size(), file.size() - base.size() - 4);
+        auto w = MakeWorld();
+        OBJHANDLE h = w->CreateVessel("X", cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+        if (!h) {
+            refused.insert(cls);
+            EXPECT_TRUE(broken.count(cls)) << EventsOf(*w, "error").back().text;
+            continue;
+        }
+        ++made;
+        EXPECT_GT(oapiGetVesselInterface(h)->GetEmptyMass(), 0.0) << cls;
+    }
+    EXPECT_EQ(refused, broken);
+    EXPECT_GT(made, 50);  // the builds, their shed parts, the pad and the test classes
 }

@@ -2,6 +2,7 @@
 // module's lines go where they belong, and bad input gives an error or a log line, never a crash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "host_test_support.h"
@@ -123,6 +124,119 @@ TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     EXPECT_NEAR(length(child.rpos - pad.rpos), 4.0, 1e-6);
 }
 
+// The host's state lines set where a vessel is: one that cannot be honoured refuses the scenario with
+// the file and line, instead of leaving the vessel at the body's centre or on the ground at 0, 0.
+TEST(HostScenario, StateLinesThatCannotBeHonouredAreRefusedWithFileAndLine) {
+    struct Case {
+        const char *line;
+        const char *reason;  // empty: the scenario loads
+    };
+    const Case cases[] = {
+        {"RPOS nan 0 0", "three finite numbers expected"},
+        {"RPOS 6671010 abc 0", "three finite numbers expected"},
+        {"RPOS 6671010", "three finite numbers expected"},
+        {"RPOS", "three finite numbers expected"},
+        {"RPOS 6671010 0 0 0", "three finite numbers expected"},
+        {"RVEL 0 0 1e999", "three finite numbers expected"},
+        {"RVEL 0 -inf 0", "three finite numbers expected"},
+        {"AROT 0 nan 0", "three finite numbers expected"},
+        {"VROT 0 0 0.5rad", "three finite numbers expected"},
+        {"POS nan 0", "longitude and latitude expected, two finite numbers (deg)"},
+        {"POS -80.6", "longitude and latitude expected, two finite numbers (deg)"},
+        {"POS -80.6 95", "latitude 95 outside -90..90"},
+        {"POS -80.6 -90.000001", "latitude -90.000001 outside -90..90"},
+        {"HEADING 1e999", "one finite number expected (deg)"},
+        {"STATUS Orbiting Mars", "no body Mars (Earth is the only one)"},
+        {"STATUS Flying Earth", "Landed or Orbiting and the body expected"},
+        {"STATUS", "Landed or Orbiting and the body expected"},
+        // Keys in any case, like the modules' own keys.
+        {"rpos nan 0 0", "three finite numbers expected"},
+        {"Status orbiting mars", "no body mars (Earth is the only one)"},
+        // The edges of what may be.
+        {"POS 540 90", ""},
+        {"POS -80.6 -90", ""},
+        {"RPOS 1e308 -4.94065645841247e-324 0", ""},
+        {"STATUS landed EARTH", ""},
+    };
+    for (const Case &c : cases) {
+        // The line is the file's 7th: the blank line counts, and the lines around it are not blamed.
+        const std::string text =
+            "BEGIN_SHIPS\nP:HostTest/plain\nEND\n\nA:HostTest/hosttest\n  COUNTER 5\n  " +
+            std::string(c.line) + "\n  COUNTER 6\nEND\nEND_SHIPS\n";
+        auto w = MakeWorld();
+        std::string error;
+        const std::string path = WriteScenario("state", text);
+        const bool loaded = w->LoadScenario(path, error);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(loaded) << c.line << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.line;
+        EXPECT_EQ(error, path + ":7: vessel \"A\": malformed line \"" + c.line + "\": " + c.reason);
+        EXPECT_EQ(oapiGetVesselCount(), 0u) << c.line;
+    }
+}
+
+// Host keys and the words of STATUS in lower case set the state as in upper case.
+TEST(HostScenario, HostKeysCompareWithoutRegardToCase) {
+    auto w = MakeWorld();
+    std::string error;
+    const char *text =
+        "BEGIN_SHIPS\nA:HostTest/hosttest\n  status orbiting earth\n  rpos 7000000 0 0\n"
+        "  Rvel 0 0 7500\n  arot 0 90 0\n  vROT 0.5 0 0\n  prplevel 0:0.25\n  navmode 1\nEND\n"
+        "B:HostTest/hosttest\n  status landed earth\n  pos 10 20\n  heading 30\nEND\nEND_SHIPS\n";
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("lower", text), error)) << error;
+    vhost::VesselView a = w->View("A");
+    EXPECT_EQ(a.status, vhost::FlightStatus::Free);
+    EXPECT_EQ(a.rpos.x, 7000000.0);
+    EXPECT_EQ(a.rvel.z, 7500.0);
+    EXPECT_EQ(a.vrot.x, 0.5);
+    EXPECT_EQ(a.propellant[0].mass, 0.25 * 500.0);
+    EXPECT_EQ(a.navmodes, std::vector<int>{1});
+    const std::string saved = w->ScenarioText();
+    EXPECT_NE(saved.find("  AROT 0 90 0\n"), std::string::npos) << saved;
+    vhost::VesselView b = w->View("B");
+    EXPECT_EQ(b.status, vhost::FlightStatus::Landed);
+    EXPECT_NEAR(b.longitude, 10 * RAD, 1e-12);
+    EXPECT_NEAR(b.latitude, 20 * RAD, 1e-12);
+    EXPECT_NE(saved.find("  HEADING 30\n"), std::string::npos) << saved;
+}
+
+// A file cut anywhere before the end of its END_SHIPS line is refused: loading the vessels before the
+// cut would make their save drop the others for good.
+TEST(HostScenario, ScenarioCutShortIsRefused) {
+    const std::string full = kMixed;
+    const size_t end = full.find("END_SHIPS\n") + 9;
+    for (size_t cut = 0; cut <= full.size(); ++cut) {
+        auto w = MakeWorld();
+        std::string error;
+        const bool loaded = w->LoadScenario(WriteScenario("cut", full.substr(0, cut)), error);
+        ASSERT_EQ(loaded, cut >= end) << "cut after byte " << cut << ": " << error;
+        if (!loaded) {
+            EXPECT_EQ(oapiGetVesselCount(), 0u) << "cut after byte " << cut;
+        }
+    }
+    // Cut at the ends of lines: the error says what does not end, and where it began.
+    struct Case {
+        const char *after;  // the cut follows the first line that is this
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"BEGIN_SHIPS", ":14: BEGIN_SHIPS has no END_SHIPS (the file ends at line 14)"},
+        {"END", ":14: BEGIN_SHIPS has no END_SHIPS (the file ends at line 25)"},
+        {"  COUNTER 42", ":15: vessel block of \"Free\" has no END (the file ends at line 24)"},
+        {"  ATTACHED 0:0,Pad", ":31: vessel block of \"Child\" has no END (the file ends at line 35)"},
+    };
+    for (const Case &c : cases) {
+        const size_t at = full.find("\n" + std::string(c.after) + "\n") + 1 + std::strlen(c.after) + 1;
+        auto w = MakeWorld();
+        std::string error;
+        const std::string path = WriteScenario("cutline", full.substr(0, at));
+        EXPECT_FALSE(w->LoadScenario(path, error));
+        EXPECT_EQ(error, path + c.expected);
+    }
+}
+
 TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
     struct Case {
         const char *name;
@@ -135,10 +249,12 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
     const Case cases[] = {
         {"longline", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER " + longLine + "\nEND\nEND_SHIPS\n", true,
          "longer than 255"},
-        {"badnumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RPOS 7e6 zero 0\nEND\nEND_SHIPS\n", true,
-         "malformed line"},
-        {"hugenumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RVEL 1e999 0 0\nEND\nEND_SHIPS\n", true,
-         "malformed line"},
+        {"badnumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RPOS 7e6 zero 0\nEND\nEND_SHIPS\n", false,
+         ":3: vessel \"A\": malformed line \"RPOS 7e6 zero 0\": three finite numbers expected"},
+        {"hugenumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RVEL 1e999 0 0\nEND\nEND_SHIPS\n", false,
+         ":3: vessel \"A\": malformed line \"RVEL 1e999 0 0\": three finite numbers expected"},
+        {"badlevel", "BEGIN_SHIPS\nA:HostTest/hosttest\n  PRPLEVEL x:1\nEND\nEND_SHIPS\n", true,
+         "malformed line \"PRPLEVEL x:1\" ignored"},
         {"unknownline", "BEGIN_SHIPS\nA:HostTest/plain\n  WIBBLE 3\nEND\nEND_SHIPS\n", true, "unknown line"},
         {"noend", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER 1\n", false, "has no END"},
         {"noclass", "BEGIN_SHIPS\nA\nEND\nEND_SHIPS\n", false, "expected NAME:CLASS"},

@@ -57,7 +57,10 @@ void HostTest::clbkSetClassCaps(FILEHANDLE cfg) {
         Trace(line);
     }
     SetSize(4.0);
-    SetEmptyMass(1000.0);
+    double emptyMass = 1000.0;  // a class may ask for another, even one the host refuses
+    oapiReadItem_float(cfg, "EmptyMass", emptyMass);
+    SetEmptyMass(emptyMass);
+    if (!oapiReadItem_string(cfg, "PartClass", partClass)) partClass[0] = '\0';
     SetPMI(_V(2, 2, 1));
     SetTouchdownPoints(_V(0, -2, 1), _V(-1, -2, -1), _V(1, -2, -1));
     SetCameraOffset(_V(0, 1, 2));
@@ -107,7 +110,7 @@ void HostTest::clbkPreStep(double, double, double) {
         GetStatus(vs);
         char name[256];
         std::snprintf(name, sizeof name, "%s-part", GetName());
-        oapiCreateVessel(name, GetClassName(), vs);
+        oapiCreateVessel(name, partClass[0] ? partClass : GetClassName(), vs);
     }
 }
 

@@ -30,6 +30,7 @@ private:
 
     int counter = 0;                       // persisted as "COUNTER"; keys and the input box change it
     bool spawnPending = false;             // key S: create a part in the next pre-step
+    char partClass[256] = {};              // its class: the class file's "PartClass", else the vessel's own
     double payloadFlag = 0;                // persisted as "FLAG" (a float item of the class file)
     THRUSTER_HANDLE mainThruster[2] = {};  // the two main engines (vessel frame +z thrust)
     THGROUP_HANDLE mainGroup = nullptr;

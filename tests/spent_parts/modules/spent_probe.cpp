@@ -12,6 +12,8 @@ constexpr const char *kWatched = "Vireo2_Stg2";
 class SpentProbe final : public VESSEL3 {
 public:
     using VESSEL3::VESSEL3;
+    // The host takes no vessel without mass.
+    void clbkSetClassCaps(FILEHANDLE) override { SetEmptyMass(100.0); }
     void clbkPostStep(double simt, double, double) override {
         VESSEL *stage = oapiGetVesselInterface(oapiGetVesselByName(kWatched));
         if (!stage) return;
