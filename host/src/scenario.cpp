@@ -498,7 +498,9 @@ std::string ResolveScenario(const World &w, const std::string &name) {
     for (const std::string &p : {name, withExtension}) {
         std::error_code ec;
         if (!p.empty() && IsFileThere(p)) {
-            const fs::path abs = fs::absolute(p, ec);
+            // Without "..": a file the user names from here may lie outside the host root, and the
+            // host takes no path that climbs out of a folder.
+            const fs::path abs = fs::absolute(p, ec).lexically_normal();
             if (!ec) return abs.string();
         }
     }

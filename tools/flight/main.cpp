@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -103,22 +102,6 @@ void PrintEvents(const vhost::HostWorld &w, size_t &printed, size_t &errors) {
         std::printf("%10.3f  %-9s %s%s%s\n", e.time, U(e.kind).c_str(), U(e.vessel).c_str(), sep,
                     U(e.text).c_str());
     }
-}
-
-// A scenario file that exists from the current directory (".scn" may be left out) is that file;
-// otherwise the host looks the name up under its root.
-std::string ScenarioPath(const std::string &arg) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const std::string &p : {arg, arg + ".scn"}) {
-        const fs::path path(p);
-        if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
-            // Without "..": the host takes no path that climbs out of a folder.
-            const fs::path abs = fs::absolute(path, ec).lexically_normal();
-            if (!ec) return abs.string();
-        }
-    }
-    return arg;
 }
 
 // A file the run writes (--record, --dump, --save). It is opened before the flight, so that a folder
@@ -289,7 +272,7 @@ int main(int argc, char **argv) {
     settings.timeAccel = opt.timeAccel;
     vhost::HostWorld world(settings);
     size_t printed = 0, errors = 0;
-    if (!world.LoadScenario(ScenarioPath(opt.scenario), error)) {
+    if (!world.LoadScenario(opt.scenario, error)) {
         PrintEvents(world, printed, errors);
         Error(error);
         return 1;
