@@ -3,6 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "host_test_support.h"
 
 using namespace vhost_test;
@@ -281,4 +285,25 @@ TEST(HostLifecycle, EveryWorldDrawsTheSameRandomNumbers) {
             EXPECT_EQ(draws, first);
     }
     EXPECT_EQ(oapiRand(), 0.0);  // no world
+}
+
+// Only the letters A to Z fold into a to z: the characters next to them in the code table ('@' before
+// 'A', '[' after 'Z', '`' before 'a', '{' after 'z') name other vessels.
+TEST(HostLifecycle, NamesFoldTheLettersAToZAndNothingNextToThem) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    for (const char *name : {"Alpha", "Zulu", "x@", "x`", "x[", "x{"}) {
+        OBJHANDLE h = w->CreateVessel(name, "HostTest/plain", s);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), name) << "a name of its own";
+    }
+    const std::pair<const char *, const char *> lookups[] = {
+        {"aLPHA", "Alpha"}, {"ALPHA", "Alpha"}, {"zULU", "Zulu"}, {"ZULU", "Zulu"},
+        {"X@", "x@"},       {"X`", "x`"},       {"X[", "x["},     {"X{", "x{"},
+    };
+    for (const auto &[asked, found] : lookups) {
+        OBJHANDLE h = oapiGetVesselByName(asked);
+        ASSERT_NE(h, nullptr) << asked;
+        EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), found) << asked;
+    }
 }
