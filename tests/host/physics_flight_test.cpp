@@ -977,4 +977,44 @@ TEST_F(PhysicsFlight, VesselComingDownNoseWestStandsAtHeading270) {
     EXPECT_NE(saved.find("  HEADING 270"), std::string::npos) << saved;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A landed vessel given a place that is not finite
+
+// Held once, it stands on its own place again, which a save writes as it was given.
+TEST_F(PhysicsFlight, LandedVesselGivenANonFinitePlaceGoesBackToItsOwnPlaceAndIsSavedThere) {
+    const char *kPad =
+        "BEGIN_SHIPS\nPad:Physics/body\n  STATUS Landed Earth\n  POS 17 28\n  HEADING 45\nEND\nEND_SHIPS\n";
+    for (int poisoned = 0; poisoned < 3; ++poisoned) {  // longitude, latitude, heading
+        SCOPED_TRACE(poisoned);
+        world.reset();
+        world = vhost_test::MakeWorld();
+        std::string error;
+        ASSERT_TRUE(world->LoadScenario(vhost_test::WriteScenario("pad", kPad), error)) << error;
+        VESSEL *pad = world->Interface("Pad");
+        world->Step(0.1);
+        VESSELSTATUS s;
+        pad->GetStatus(s);
+        s.vdata[0].data[poisoned] = std::numeric_limits<double>::quiet_NaN();
+        pad->DefSetState(&s);
+        for (int i = 0; i < 3; ++i) world->Step(0.1);
+        EXPECT_EQ(ErrorsNaming("Pad"), 1) << "held and named once";
+        // Back on its own place, turning with the ground.
+        EXPECT_EQ(pad->GetFlightStatus() & 1, 1);
+        double lng = 0, lat = 0, radius = 0;
+        pad->GetEquPos(lng, lat, radius);
+        EXPECT_NEAR(lng, 17 * RAD, 1e-9);
+        EXPECT_NEAR(lat, 28 * RAD, 1e-9);
+        VECTOR3 nose;
+        pad->HorizonRot(_V(0, 0, 1), nose);
+        EXPECT_NEAR(std::atan2(nose.x, nose.z), 45 * RAD, 1e-9) << "heading";
+        VESSELSTATUS held;
+        pad->GetStatus(held);
+        EXPECT_NEAR(held.vdata[0].x, 17 * RAD, 1e-12);
+        EXPECT_NEAR(held.vdata[0].y, 28 * RAD, 1e-12);
+        EXPECT_NEAR(held.vdata[0].z, 45 * RAD, 1e-12);
+        const std::string saved = world->VesselScenarioText("Pad");
+        EXPECT_NE(saved.find("\n  POS 17 28\n  HEADING 45\n"), std::string::npos) << saved;
+    }
+}
+
 }  // namespace
