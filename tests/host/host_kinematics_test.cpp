@@ -355,3 +355,105 @@ TEST(HostKinematics, StackOfThreeRidesOnItsBase) {
     v[0]->DefSetState(&s);
     expectStacked("the base moved");
 }
+
+// Positions and velocities relative to another vessel or to the body, the global position (the body's
+// centre lies 1 AU out on +x), and the weight of the whole mass, propellant included, in the vessel's
+// frame.
+TEST(HostKinematics, RelativeStateGlobalPositionAndWeightOfAFreeVessel) {
+    constexpr double kMu = 398600439968871.2, kAu = 149597870700.0;
+    auto w = MakeWorld();
+    VESSELSTATUS sa = FreeStatus(_V(7e6, 1e5, -2e5), _V(10, 20, 7500));
+    sa.arot = _V(0.3, -0.7, 1.1);
+    const VESSELSTATUS sb = FreeStatus(_V(6.9e6, -3e5, 4e5), _V(-30, 7400, 5));
+    OBJHANDLE a = w->CreateVessel("A", "HostTest/hosttest", sa),
+              b = w->CreateVessel("B", "HostTest/plain", sb);
+    VESSEL *va = oapiGetVesselInterface(a);
+    ASSERT_TRUE(va && b);
+    VECTOR3 x;
+    va->GetRelativePos(b, x);
+    ExpectVec(x, sa.rpos - sb.rpos, 1e-9, "position relative to B");
+    va->GetRelativeVel(b, x);
+    ExpectVec(x, sa.rvel - sb.rvel, 1e-12, "velocity relative to B");
+    va->GetRelativePos(va->GetSurfaceRef(), x);
+    ExpectVec(x, sa.rpos, 0, "position relative to the body");
+    va->GetRelativeVel(va->GetSurfaceRef(), x);
+    ExpectVec(x, sa.rvel, 0, "velocity relative to the body");
+    va->GetGlobalPos(x);
+    ExpectVec(x, sa.rpos + _V(kAu, 0, 0), 1e-4, "global position");
+    oapiGetGlobalPos(b, &x);
+    ExpectVec(x, sb.rpos + _V(kAu, 0, 0), 1e-4, "global position of B");
+    oapiGetGlobalPos(oapiGetGbodyByName("Earth"), &x);
+    ExpectVec(x, _V(kAu, 0, 0), 0, "the body's centre");
+    // The test module: 1000 kg empty and a full 500 kg tank.
+    const double r = length(sa.rpos);
+    const VECTOR3 weight = sa.rpos * (-kMu * 1500.0 / (r * r * r));
+    MATRIX3 R;
+    va->GetRotationMatrix(R);
+    ASSERT_TRUE(va->GetWeightVector(x));
+    ExpectVec(x, tmul(R, weight), 1e-9, "weight, vessel frame");
+    ASSERT_TRUE(va->GetForceVector(x));
+    ExpectVec(x, tmul(R, weight), 1e-9, "coasting outside the air: the force is the weight");
+}
+
+// A landed vessel turns with the surface: its angular velocity is the body's, given in its own frame,
+// and a rate set on it changes nothing.
+TEST(HostKinematics, LandedVesselTurnsAtTheBodysRateWhateverRateIsSet) {
+    auto w = MakeWorld();
+    VESSEL *v =
+        oapiGetVesselInterface(w->CreateVessel("L", "HostTest/hosttest", LandedStatus(0.3, 0.5, 0.2)));
+    ASSERT_NE(v, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        v->SetAngularVel(_V(1, 2, 3));
+        MATRIX3 R;
+        VECTOR3 rate;
+        v->GetRotationMatrix(R);
+        v->GetAngularVel(rate);
+        ExpectVec(mul(R, rate), _V(0, kOmega, 0), 1e-15, "the body's rotation");
+        w->Step(0.1);
+    }
+}
+
+// Detaching: the child leaves with its point's velocity at that moment, the rotation just given to
+// the parent included (a point r of a body turning at w moves at r x w), plus the speed given along
+// the point's direction, however long the direction vector is.
+TEST(HostKinematics, DetachedChildLeavesWithItsPointsVelocityPlusTheSpeedAlongTheDirection) {
+    auto w = MakeWorld();
+    VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    s.arot = _V(0.2, 0.4, -0.3);
+    VESSEL *pv = oapiGetVesselInterface(w->CreateVessel("P", "HostTest/hosttest", s));
+    VESSEL *cv = oapiGetVesselInterface(
+        w->CreateVessel("C", "HostTest/hosttest", FreeStatus(_V(0, 0, 0), _V(0, 0, 0))));
+    ASSERT_TRUE(pv && cv);
+    ATTACHMENTHANDLE pa = pv->CreateAttachment(false, _V(1, 2, 3), _V(0, 2, 0), _V(0, 0, 1), "X");
+    ASSERT_TRUE(pv->AttachChild(cv->GetHandle(), pa, cv->GetAttachmentHandle(true, 0)));
+    w->Step(0.1);
+    const VECTOR3 rate = _V(0.1, -0.2, 0.3);  // rad/s, parent frame
+    pv->SetAngularVel(rate);
+    ASSERT_TRUE(pv->DetachChild(pa, 3.0));
+    MATRIX3 R;
+    pv->GetRotationMatrix(R);
+    VECTOR3 pp, cp, pvel, cvel;
+    pv->GetRelativePos(pv->GetSurfaceRef(), pp);
+    cv->GetRelativePos(cv->GetSurfaceRef(), cp);
+    pv->GetRelativeVel(pv->GetSurfaceRef(), pvel);
+    cv->GetRelativeVel(cv->GetSurfaceRef(), cvel);
+    const VECTOR3 expected = crossp(cp - pp, mul(R, rate)) + mul(R, _V(0, 1, 0)) * 3.0;
+    ExpectVec(cvel - pvel, expected, 1e-9, "the point's velocity plus 3 m/s along its direction");
+}
+
+// A child hangs on one parent: once attached by one of its points it cannot be attached by another.
+TEST(HostKinematics, AnAttachedChildCannotBeAttachedAgainByAnotherOfItsPoints) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    VESSEL *a = oapiGetVesselInterface(w->CreateVessel("A", "HostTest/hosttest", s));
+    VESSEL *b = oapiGetVesselInterface(w->CreateVessel("B", "HostTest/hosttest", s));
+    VESSEL *c = oapiGetVesselInterface(w->CreateVessel("C", "HostTest/hosttest", s));
+    ASSERT_TRUE(a && b && c);
+    ATTACHMENTHANDLE second = c->CreateAttachment(true, _V(0, 0, 2), _V(0, 0, 1), _V(0, 1, 0), "Q");
+    ASSERT_TRUE(
+        a->AttachChild(c->GetHandle(), a->GetAttachmentHandle(false, 0), c->GetAttachmentHandle(true, 0)));
+    EXPECT_FALSE(b->AttachChild(c->GetHandle(), b->GetAttachmentHandle(false, 0), second));
+    EXPECT_EQ(c->GetAttachmentStatus(second), nullptr);
+    EXPECT_EQ(b->GetAttachmentStatus(b->GetAttachmentHandle(false, 0)), nullptr);
+    EXPECT_EQ(c->GetAttachmentStatus(c->GetAttachmentHandle(true, 0)), a->GetHandle());
+}

@@ -1017,4 +1017,56 @@ TEST_F(PhysicsFlight, LandedVesselGivenANonFinitePlaceGoesBackToItsOwnPlaceAndIs
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The status record
+
+TEST_F(PhysicsFlight, StatusRecordReadsAndSetsMainLessRetroHoverAndTheLandedPlace) {
+    // eng_main is the main level less the retro level: positive for main thrust, negative for retro.
+    VESSEL *ship = Add("ship", LandedStatus(0.3, -0.4, 2.5));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE tank = ship->CreatePropellantResource(100.0);
+    for (THGROUP_TYPE type : {THGROUP_MAIN, THGROUP_RETRO, THGROUP_HOVER}) {
+        THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 100.0, tank, 3000.0);
+        ship->CreateThrusterGroup(&th, 1, type);
+    }
+    ship->SetThrusterGroupLevel(THGROUP_RETRO, 0.6);
+    ship->SetThrusterGroupLevel(THGROUP_HOVER, 0.25);
+    VESSELSTATUS s;
+    ship->GetStatus(s);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NEAR(s.vdata[0].x, 0.3, 1e-15);
+    EXPECT_NEAR(s.vdata[0].y, -0.4, 1e-15);
+    EXPECT_NEAR(s.vdata[0].z, 2.5, 1e-15);
+    EXPECT_DOUBLE_EQ(s.eng_main, -0.6);
+    EXPECT_EQ(s.eng_hovr, 0.25);
+    ENGINESTATUS es;
+    oapiGetEngineStatus(ship->GetHandle(), &es);
+    EXPECT_DOUBLE_EQ(es.main, -0.6);
+    EXPECT_EQ(es.hover, 0.25);
+    for (double main : {0.7, -0.45}) {
+        SCOPED_TRACE(main);
+        s.eng_main = main;
+        ship->DefSetState(&s);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_MAIN), main > 0 ? main : 0.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_RETRO), main < 0 ? -main : 0.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_HOVER), 0.25);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The total force
+
+TEST_F(PhysicsFlight, FallingPlateAtItsTerminalSpeedFeelsNoNetForce) {
+    // Drag balances the weight at terminal speed: the force vector, weight and air together, is near 0.
+    VECTOR3 rpos = _V(0, 0, kRadius + 3000.0);
+    VESSEL *plate = Add("plate", FreeStatus(rpos, SurfaceVel(rpos)));
+    ASSERT_NE(plate, nullptr);
+    plate->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), PlateCoeffs, 1.0, 10.0, 1.0);
+    while (plate->GetAltitude() > 1500.0 && world->SimTime() < 200.0) world->Step(0.05);
+    VECTOR3 weight, force;
+    ASSERT_TRUE(plate->GetWeightVector(weight));
+    ASSERT_TRUE(plate->GetForceVector(force));
+    EXPECT_LT(length(force), 0.02 * length(weight));
+}
+
 }  // namespace
