@@ -457,3 +457,59 @@ TEST(HostKinematics, AnAttachedChildCannotBeAttachedAgainByAnotherOfItsPoints) {
     EXPECT_EQ(b->GetAttachmentStatus(b->GetAttachmentHandle(false, 0)), nullptr);
     EXPECT_EQ(c->GetAttachmentStatus(c->GetAttachmentHandle(true, 0)), a->GetHandle());
 }
+
+// A shift of the centre of gravity by s moves everything the vessel defined by -s. In flight the vessel
+// moves by s, so each of its parts stays where it was; a landed vessel stands on its moved points and
+// its children stay on its moved point at once.
+TEST(HostKinematics, ShiftOfTheCentreOfGravityMovesEveryPartBackAndTheVesselForward) {
+    auto w = MakeWorld();
+    VESSELSTATUS s = FreeStatus(_V(7e6, 1e5, -2e5), _V(10, 20, 7500));
+    s.arot = _V(0.3, -0.7, 1.1);
+    VESSEL *v = oapiGetVesselInterface(w->CreateVessel("F", "HostTest/hosttest", s));
+    ASSERT_NE(v, nullptr);
+    v->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, -3), nullptr, 1, 2, 3);
+    PARTICLESTREAMSPEC pss{};
+    v->AddExhaustStream(v->GetThrusterHandleByIndex(1), &pss);
+    const vhost::VesselView before = w->View("F");
+    VECTOR3 noseBefore;
+    v->Local2Rel(_V(0, 0, 5), noseBefore);
+    const VECTOR3 shift = _V(0.5, -1, 2);
+    v->ShiftCG(shift);
+    const vhost::VesselView after = w->View("F");
+    ExpectVec(after.hull.cgShift, shift, 0, "the shift is kept");
+    ExpectVec(after.meshes[0].offset, before.meshes[0].offset - shift, 1e-12, "mesh");
+    ExpectVec(after.thrusters[1].pos, before.thrusters[1].pos - shift, 1e-12, "thruster");
+    ExpectVec(after.attachments[0].pos, before.attachments[0].pos - shift, 1e-12, "attachment point");
+    ExpectVec(after.hull.touchdown[2].pos, before.hull.touchdown[2].pos - shift, 1e-12, "touchdown point");
+    ExpectVec(after.airfoils[0].ref, before.airfoils[0].ref - shift, 1e-12, "airfoil");
+    ExpectVec(after.exhausts[0].pos, before.exhausts[0].pos - shift, 1e-12, "exhaust");
+    ExpectVec(after.streams[0].pos, before.streams[0].pos - shift, 1e-12, "particle stream");
+    ExpectVec(after.camera.offset, before.camera.offset - shift, 1e-12, "camera");
+    VECTOR3 noseAfter;
+    v->Local2Rel(_V(0, 0, 5) - shift, noseAfter);
+    ExpectVec(noseAfter, noseBefore, 1e-6, "a point of the vessel stays where it was");
+}
+
+TEST(HostKinematics, LandedVesselsChildStaysOnItsPointWhenTheCentreOfGravityShifts) {
+    auto w = MakeWorld();
+    VESSEL *pad =
+        oapiGetVesselInterface(w->CreateVessel("Pad", "HostTest/hosttest", LandedStatus(0.3, 0.5, 0.2)));
+    VESSEL *c = oapiGetVesselInterface(
+        w->CreateVessel("C", "HostTest/hosttest", FreeStatus(_V(0, 0, 0), _V(0, 0, 0))));
+    ASSERT_TRUE(pad && c);
+    ASSERT_TRUE(pad->AttachChild(c->GetHandle(), pad->GetAttachmentHandle(false, 0),
+                                 c->GetAttachmentHandle(true, 0)));
+    w->Step(0.1);
+    const VECTOR3 shift = _V(0, 1.5, 0.5);
+    pad->ShiftCG(shift);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        VECTOR3 onPad, onChild;
+        pad->Local2Rel(_V(0, 2, 0) - shift, onPad);
+        c->Local2Rel(_V(0, -2, 0), onChild);
+        ExpectVec(onChild, onPad, 1e-6, "the child's point on the pad's moved point");
+        w->Step(0.1);
+    }
+    // It stands on its moved points: 2 m below the origin before the shift, 3.5 m after it.
+    EXPECT_NEAR(pad->GetAltitude(), 3.5, 1e-6);
+}
