@@ -513,3 +513,21 @@ TEST(HostKinematics, LandedVesselsChildStaysOnItsPointWhenTheCentreOfGravityShif
     // It stands on its moved points: 2 m below the origin before the shift, 3.5 m after it.
     EXPECT_NEAR(pad->GetAltitude(), 3.5, 1e-6);
 }
+
+// A module that shifts the centre of gravity while a vessel is still being made (here in
+// clbkPostCreation after loading it, as a vehicle rebuilds its stages) only sets the geometry up:
+// the position loaded already is the centre of gravity's.
+TEST(HostKinematics, ShiftOfTheCentreOfGravityDuringSetUpLeavesTheLoadedPositionAlone) {
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("shifted",
+                                              "BEGIN_SHIPS\nS:HostTest/hosttest\n  STATUS Orbiting Earth\n"
+                                              "  RPOS 7000000 100 -200\n  RVEL 0 0 7500\n"
+                                              "  AROT 10 20 30\n  SHIFTCG 0.5 -1 2\nEND\nEND_SHIPS\n"),
+                                error))
+        << error;
+    const vhost::VesselView v = w->View("S");
+    ExpectVec(v.rpos, _V(7000000, 100, -200), 0, "the loaded position");
+    ExpectVec(v.hull.cgShift, _V(0.5, -1, 2), 0, "the shift made");
+    ExpectVec(v.meshes[0].offset, _V(-0.5, 1, -1), 1e-12, "the geometry set up");
+}

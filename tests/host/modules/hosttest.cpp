@@ -86,6 +86,8 @@ void HostTest::clbkLoadStateEx(FILEHANDLE scn, void *status) {
     while (oapiReadScenario_nextline(scn, line)) {
         if (!std::strncmp(line, "COUNTER", 7))
             counter = std::atoi(line + 7);
+        else if (!std::strncmp(line, "SHIFTCG", 7))
+            std::sscanf(line + 7, "%lf %lf %lf", &pendingShift.x, &pendingShift.y, &pendingShift.z);
         else
             ParseScenarioLineEx(line, status);
     }
@@ -96,7 +98,11 @@ void HostTest::clbkSaveState(FILEHANDLE scn) {
     oapiWriteScenario_int(scn, "COUNTER", counter);
 }
 
-void HostTest::clbkPostCreation() { Trace("clbkPostCreation"); }
+void HostTest::clbkPostCreation() {
+    Trace("clbkPostCreation");
+    // A set-up rebuilt once the scenario's state is known, as a vehicle restores its stages.
+    if (length(pendingShift) > 0) ShiftCG(pendingShift);
+}
 
 void HostTest::clbkPreStep(double, double, double) {
     Trace("clbkPreStep");

@@ -31,6 +31,7 @@ private:
     int counter = 0;                       // persisted as "COUNTER"; keys and the input box change it
     bool spawnPending = false;             // key S: create a part in the next pre-step
     double payloadFlag = 0;                // persisted as "FLAG" (a float item of the class file)
+    VECTOR3 pendingShift{};                // scenario line "SHIFTCG": shifted in clbkPostCreation, not saved
     THRUSTER_HANDLE mainThruster[2] = {};  // the two main engines (vessel frame +z thrust)
     THGROUP_HANDLE mainGroup = nullptr;
     PROPELLANT_HANDLE tank = nullptr;
