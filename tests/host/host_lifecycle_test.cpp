@@ -307,3 +307,44 @@ TEST(HostLifecycle, NamesFoldTheLettersAToZAndNothingNextToThem) {
         EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), found) << asked;
     }
 }
+
+// The "created" event gives the class, the module and the state the vessel was made with.
+TEST(HostLifecycle, CreatedEventDescribesTheStateGiven) {
+    auto w = MakeWorld();
+    w->CreateVessel("L", "HostTest/plain", LandedStatus(10 * RAD, -20 * RAD, 30 * RAD));
+    w->CreateVessel("F", "HostTest/hosttest", FreeStatus(_V(7e6, 100, -200), _V(1.5, 7500, 0)));
+    const std::vector<vhost::Event> created = EventsOf(*w, "created");
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].vessel, "L");
+    EXPECT_EQ(created[0].text, "class HostTest/plain landed lng 10.000000 lat -20.000000 heading 30.000");
+    EXPECT_EQ(created[1].text,
+              "class HostTest/hosttest module hosttest free rpos (7000000.0, 100.0, -200.0) rvel (1.500, "
+              "7500.000, 0.000)");
+}
+
+// A frame of dt at time acceleration k is k dt long: clbkPreStep gets the time and date at its start,
+// clbkPostStep those at its end, both the frame's length, which oapiGetSimStep gives too.
+TEST(HostLifecycle, StepCallbacksGetTheTimesAtTheFramesStartAndEnd) {
+    const std::string path = std::string(VIREO_HOST_ROOT) + "/Modules/hosttest.so";
+    auto w = MakeWorld();
+    ASSERT_NE(w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto arguments = reinterpret_cast<const double *(*)()>(dlsym(lib, "HostTestStepArguments"));
+    dlclose(lib);
+    ASSERT_NE(arguments, nullptr);
+    w->SetTimeAcceleration(10.0);
+    w->Step(0.5);
+    w->Step(0.5);
+    const double *a = arguments();
+    const double mjd0 = 51544.5;  // the date at time 0 of a world without a scenario
+    EXPECT_EQ(a[0], 5.0);
+    EXPECT_EQ(a[1], 5.0);
+    EXPECT_DOUBLE_EQ(a[2], mjd0 + 5.0 / 86400);
+    EXPECT_EQ(a[3], 10.0);
+    EXPECT_EQ(a[4], 5.0);
+    EXPECT_DOUBLE_EQ(a[5], mjd0 + 10.0 / 86400);
+    EXPECT_EQ(oapiGetSimStep(), 5.0);
+    EXPECT_EQ(oapiGetSimTime(), 10.0);
+    EXPECT_EQ(oapiGetTimeAcceleration(), 10.0);
+}

@@ -341,3 +341,44 @@ TEST(HostRecords, UserGroupsAreManyAStandardTypeOneAndFlamesPointAgainstTheThrus
         EXPECT_EQ(s.level, 0.0) << "dark without its thruster";
     }
 }
+
+// Attachment points count by direction: towards children and towards parents each from 0 in creation
+// order, and a deleted point closes the gap among its own direction only.
+TEST(HostRecords, AttachmentPointsCountByDirectionAndADeletedOneClosesItsGap) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    ATTACHMENTHANDLE c0 = v->CreateAttachment(false, _V(0, 1, 0), _V(0, 1, 0), _V(0, 0, 1), "C0");
+    ATTACHMENTHANDLE p0 = v->CreateAttachment(true, _V(0, -1, 0), _V(0, -1, 0), _V(0, 0, 1), "P0");
+    ATTACHMENTHANDLE c1 = v->CreateAttachment(false, _V(1, 0, 0), _V(1, 0, 0), _V(0, 0, 1), "C1");
+    ATTACHMENTHANDLE p1 = v->CreateAttachment(true, _V(-1, 0, 0), _V(-1, 0, 0), _V(0, 0, 1), "P1");
+    EXPECT_EQ(v->GetAttachmentIndex(c1), 1u);
+    EXPECT_EQ(v->GetAttachmentIndex(p1), 1u);
+    ASSERT_TRUE(v->DelAttachment(c0));
+    EXPECT_EQ(v->AttachmentCount(false), 1u);
+    EXPECT_EQ(v->AttachmentCount(true), 2u);
+    EXPECT_EQ(v->GetAttachmentIndex(c1), 0u);
+    EXPECT_EQ(v->GetAttachmentIndex(p0), 0u);
+    EXPECT_EQ(v->GetAttachmentIndex(p1), 1u);
+    EXPECT_EQ(v->GetAttachmentHandle(false, 0), c1);
+    EXPECT_EQ(v->GetAttachmentHandle(true, 1), p1);
+    EXPECT_STREQ(v->GetAttachmentId(p1), "P1");
+}
+
+// The one reference body, Earth: its names, radius, mass mu / G (G = 6.67430e-11 m^3/(kg s^2), CODATA
+// 2018) and sidereal day.
+TEST(HostRecords, TheReferenceBodyIsEarth) {
+    auto w = MakeWorld();
+    OBJHANDLE earth = oapiGetGbodyByName("Earth");
+    ASSERT_NE(earth, nullptr);
+    EXPECT_EQ(oapiGetObjectByName("Earth"), earth);
+    EXPECT_EQ(oapiGetGbodyCount(), 1u);
+    EXPECT_EQ(oapiGetGbodyByIndex(0), earth);
+    EXPECT_EQ(oapiGetGbodyByIndex(1), nullptr);
+    char name[16];
+    oapiGetObjectName(earth, name, sizeof name);
+    EXPECT_STREQ(name, "Earth");
+    EXPECT_EQ(oapiGetSize(earth), 6371010.0);
+    EXPECT_DOUBLE_EQ(oapiGetMass(earth), 398600439968871.2 / 6.67430e-11);
+    EXPECT_EQ(oapiGetPlanetPeriod(earth), 86164.1);
+}

@@ -104,8 +104,20 @@ void HostTest::clbkPostCreation() {
     if (length(pendingShift) > 0) ShiftCG(pendingShift);
 }
 
-void HostTest::clbkPreStep(double, double, double) {
+namespace {
+
+// What the last clbkPreStep and clbkPostStep were called with: simt, simdt and mjd of each.
+double g_stepArguments[6] = {};
+
+}  // namespace
+
+DLLCLBK const double *HostTestStepArguments() { return g_stepArguments; }
+
+void HostTest::clbkPreStep(double simt, double simdt, double mjd) {
     Trace("clbkPreStep");
+    g_stepArguments[0] = simt;
+    g_stepArguments[1] = simdt;
+    g_stepArguments[2] = mjd;
     if (spawnPending) {
         // A vessel created inside a frame, as a module sheds a part.
         spawnPending = false;
@@ -117,7 +129,12 @@ void HostTest::clbkPreStep(double, double, double) {
     }
 }
 
-void HostTest::clbkPostStep(double, double, double) { Trace("clbkPostStep"); }
+void HostTest::clbkPostStep(double simt, double simdt, double mjd) {
+    Trace("clbkPostStep");
+    g_stepArguments[3] = simt;
+    g_stepArguments[4] = simdt;
+    g_stepArguments[5] = mjd;
+}
 
 int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
     if (!down) return 0;
