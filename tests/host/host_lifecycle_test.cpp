@@ -348,3 +348,18 @@ TEST(HostLifecycle, StepCallbacksGetTheTimesAtTheFramesStartAndEnd) {
     EXPECT_EQ(oapiGetSimTime(), 10.0);
     EXPECT_EQ(oapiGetTimeAcceleration(), 10.0);
 }
+
+// oapiSetFocusObject gives the vessel that had the focus; a handle that names no vessel leaves the
+// focus where it is.
+TEST(HostLifecycle, SettingTheFocusGivesThePreviousFocus) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    OBJHANDLE a = w->CreateVessel("A", "HostTest/plain", s), b = w->CreateVessel("B", "HostTest/plain", s);
+    ASSERT_EQ(oapiGetFocusObject(), a) << "the first vessel made";
+    EXPECT_EQ(oapiSetFocusObject(b), a);
+    EXPECT_EQ(oapiGetFocusObject(), b);
+    w->DeleteVessel(a);
+    EXPECT_EQ(oapiSetFocusObject(a), b) << "a deleted vessel's handle";
+    EXPECT_EQ(oapiGetFocusObject(), b);
+    EXPECT_EQ(oapiGetFocusInterface(), oapiGetVesselInterface(b));
+}

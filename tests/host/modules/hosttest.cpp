@@ -137,6 +137,11 @@ void HostTest::clbkPostStep(double simt, double simdt, double mjd) {
 }
 
 int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
+    // Key H, pressed or released, answers with the key state it sees: 1, plus 2 with H held, 4 with
+    // Shift held, 8 with Ctrl held.
+    if (key == OAPI_KEY_H)
+        return 1 + (KEYDOWN(kstate, OAPI_KEY_H) ? 2 : 0) + (KEYMOD_SHIFT(kstate) ? 4 : 0) +
+               (KEYMOD_CONTROL(kstate) ? 8 : 0);
     if (!down) return 0;
     switch (key) {
     case OAPI_KEY_K:  // counter +1, +10 with Shift
@@ -146,6 +151,10 @@ int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         spawnPending = true;
         return 1;
     case OAPI_KEY_I: oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, this); return 1;
+    case OAPI_KEY_T: oapiOpenInputBox("Text", TextInput, nullptr, 20, this); return 1;
+    case OAPI_KEY_G:  // the display's geometry on the head-up display, or no longer
+        showGeometry = !showGeometry;
+        return 1;
     case OAPI_KEY_D:  // deletes itself; the host frees it after this call
         oapiDeleteVessel(GetHandle());
         Trace("still here after oapiDeleteVessel");
@@ -164,11 +173,28 @@ bool HostTest::CounterInput(void *, char *str, void *usrdata) {
     return true;
 }
 
+bool HostTest::TextInput(void *, char *str, void *usrdata) {
+    auto *self = static_cast<HostTest *>(usrdata);
+    if (!std::strcmp(str, "next")) {
+        oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, self);
+        return false;  // refused, but the next box is open
+    }
+    self->counter = static_cast<int>(std::strlen(str));
+    return true;
+}
+
 bool HostTest::clbkDrawHUD(int, const HUDPAINTSPEC *hps, oapi::Sketchpad *skp) {
     char text[64];
     int len = std::snprintf(text, sizeof text, "Counter %d", counter);
     skp->SetTextColor(0x00ffff);
     skp->Text(hps->W / 2, 10, text, len);
+    if (showGeometry) {
+        // Drawn with a length that leaves out the end of the buffer.
+        len =
+            std::snprintf(text, sizeof text, "%d %d %d %d %g", hps->W, hps->H, hps->CX, hps->CY, hps->Scale);
+        std::strcat(text, " not drawn");
+        skp->Text(hps->CX, hps->CY, text, len);
+    }
     return true;
 }
 
