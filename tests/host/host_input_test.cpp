@@ -157,3 +157,55 @@ TEST(HostInput, SoundAndGraphicsClientFollowTheirSwitches) {
         EXPECT_EQ(notFound, on ? 0u : 1u);
     }
 }
+
+// The key state a handler sees: the key held while it goes down and not when it comes up, the
+// modifiers given held either way.
+TEST(HostInput, KeyStateShowsTheKeyHeldOnlyGoingDownAndTheModifiersGiven) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    struct Case {
+        bool shift, ctrl, down;
+        int seen;  // the test module's answer: 1, +2 with the key held, +4 Shift, +8 Ctrl
+    };
+    const Case cases[] = {{false, false, true, 3}, {false, false, false, 1}, {true, false, true, 7},
+                          {false, true, false, 9}, {true, true, true, 15},   {true, true, false, 13}};
+    for (const Case &c : cases) EXPECT_EQ(w->SendKey(OAPI_KEY_H, c.shift, c.ctrl, c.down), c.seen) << c.seen;
+    // A module's own key without a key state: nothing held.
+    EXPECT_EQ(w->Interface("A")->SendBufferedKey(OAPI_KEY_H, true, nullptr), 1);
+}
+
+// The box's callback gets the text cut to 255 characters; a callback that refuses a text after it
+// opened another box leaves that box open.
+TEST(HostInput, InputBoxCallbackGetsAtMost255CharactersAndMayOpenTheNextBox) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    for (const auto &[given, got] :
+         {std::pair{254, 254}, std::pair{255, 255}, std::pair{256, 255}, std::pair{4000, 255}}) {
+        w->SendKey(OAPI_KEY_T);
+        ASSERT_EQ(w->InputBoxTitle(), "Text");
+        EXPECT_TRUE(w->AnswerInputBox(std::string(static_cast<size_t>(given), 'x')));
+        EXPECT_EQ(Counter(*w, "A"), got) << given;
+    }
+    w->SendKey(OAPI_KEY_T);
+    EXPECT_FALSE(w->AnswerInputBox("next"));
+    EXPECT_TRUE(w->InputBoxOpen());
+    EXPECT_EQ(w->InputBoxTitle(), "Counter value");
+    EXPECT_TRUE(w->AnswerInputBox("5"));
+    EXPECT_FALSE(w->InputBoxOpen());
+    EXPECT_EQ(Counter(*w, "A"), 5);
+}
+
+// The head-up display is 1024 x 768 pixels with its centre at (512, 384) and 10 pixels per degree; a
+// text is recorded as long as the module says, at the position and in the colour it gives.
+TEST(HostInput, HeadUpDisplayHasItsGeometryAndRecordsTextsAsLongAsGiven) {
+    auto w = MakeWorld();
+    w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+    w->SendKey(OAPI_KEY_G);
+    ASSERT_TRUE(w->DrawHud());
+    const std::vector<vhost::HudText> hud = w->View("A").hud;
+    ASSERT_EQ(hud.size(), 2u);
+    EXPECT_EQ(hud[1].text, "1024 768 512 384 10");
+    EXPECT_EQ(hud[1].x, 512);
+    EXPECT_EQ(hud[1].y, 384);
+    EXPECT_EQ(hud[1].colour, 0x00ffffu);
+}

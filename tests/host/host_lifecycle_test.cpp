@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host_test_support.h"
 
@@ -311,4 +314,81 @@ TEST(HostLifecycle, EveryClassOfTheRootMakesAVesselWithMass) {
     }
     EXPECT_EQ(refused, broken);
     EXPECT_GT(made, 50);  // the builds, their shed parts, the pad and the test classes
+}
+
+// Only the letters A to Z fold into a to z: the characters next to them in the code table ('@' before
+// 'A', '[' after 'Z', '`' before 'a', '{' after 'z') name other vessels.
+TEST(HostLifecycle, NamesFoldTheLettersAToZAndNothingNextToThem) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    for (const char *name : {"Alpha", "Zulu", "x@", "x`", "x[", "x{"}) {
+        OBJHANDLE h = w->CreateVessel(name, "HostTest/plain", s);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), name) << "a name of its own";
+    }
+    const std::pair<const char *, const char *> lookups[] = {
+        {"aLPHA", "Alpha"}, {"ALPHA", "Alpha"}, {"zULU", "Zulu"}, {"ZULU", "Zulu"},
+        {"X@", "x@"},       {"X`", "x`"},       {"X[", "x["},     {"X{", "x{"},
+    };
+    for (const auto &[asked, found] : lookups) {
+        OBJHANDLE h = oapiGetVesselByName(asked);
+        ASSERT_NE(h, nullptr) << asked;
+        EXPECT_STREQ(oapiGetVesselInterface(h)->GetName(), found) << asked;
+    }
+}
+
+// The "created" event gives the class, the module and the state the vessel was made with.
+TEST(HostLifecycle, CreatedEventDescribesTheStateGiven) {
+    auto w = MakeWorld();
+    w->CreateVessel("L", "HostTest/plain", LandedStatus(10 * RAD, -20 * RAD, 30 * RAD));
+    w->CreateVessel("F", "HostTest/hosttest", FreeStatus(_V(7e6, 100, -200), _V(1.5, 7500, 0)));
+    const std::vector<vhost::Event> created = EventsOf(*w, "created");
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].vessel, "L");
+    EXPECT_EQ(created[0].text, "class HostTest/plain landed lng 10.000000 lat -20.000000 heading 30.000");
+    EXPECT_EQ(created[1].text,
+              "class HostTest/hosttest module hosttest free rpos (7000000.0, 100.0, -200.0) rvel (1.500, "
+              "7500.000, 0.000)");
+}
+
+// A frame of dt at time acceleration k is k dt long: clbkPreStep gets the time and date at its start,
+// clbkPostStep those at its end, both the frame's length, which oapiGetSimStep gives too.
+TEST(HostLifecycle, StepCallbacksGetTheTimesAtTheFramesStartAndEnd) {
+    const std::string path = std::string(VIREO_HOST_ROOT) + "/Modules/hosttest.so";
+    auto w = MakeWorld();
+    ASSERT_NE(w->CreateVessel("A", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto arguments = reinterpret_cast<const double *(*)()>(dlsym(lib, "HostTestStepArguments"));
+    dlclose(lib);
+    ASSERT_NE(arguments, nullptr);
+    w->SetTimeAcceleration(10.0);
+    w->Step(0.5);
+    w->Step(0.5);
+    const double *a = arguments();
+    const double mjd0 = 51544.5;  // the date at time 0 of a world without a scenario
+    EXPECT_EQ(a[0], 5.0);
+    EXPECT_EQ(a[1], 5.0);
+    EXPECT_DOUBLE_EQ(a[2], mjd0 + 5.0 / 86400);
+    EXPECT_EQ(a[3], 10.0);
+    EXPECT_EQ(a[4], 5.0);
+    EXPECT_DOUBLE_EQ(a[5], mjd0 + 10.0 / 86400);
+    EXPECT_EQ(oapiGetSimStep(), 5.0);
+    EXPECT_EQ(oapiGetSimTime(), 10.0);
+    EXPECT_EQ(oapiGetTimeAcceleration(), 10.0);
+}
+
+// oapiSetFocusObject gives the vessel that had the focus; a handle that names no vessel leaves the
+// focus where it is.
+TEST(HostLifecycle, SettingTheFocusGivesThePreviousFocus) {
+    auto w = MakeWorld();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    OBJHANDLE a = w->CreateVessel("A", "HostTest/plain", s), b = w->CreateVessel("B", "HostTest/plain", s);
+    ASSERT_EQ(oapiGetFocusObject(), a) << "the first vessel made";
+    EXPECT_EQ(oapiSetFocusObject(b), a);
+    EXPECT_EQ(oapiGetFocusObject(), b);
+    w->DeleteVessel(a);
+    EXPECT_EQ(oapiSetFocusObject(a), b) << "a deleted vessel's handle";
+    EXPECT_EQ(oapiGetFocusObject(), b);
+    EXPECT_EQ(oapiGetFocusInterface(), oapiGetVesselInterface(b));
 }

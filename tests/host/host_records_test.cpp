@@ -278,3 +278,107 @@ TEST(HostRecords, EventLogKeepsEveryEventInOrderAndInPlace) {
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const vhost::Event &e) { return e.time >= chunk; }),
               static_cast<std::ptrdiff_t>(n - chunk));
 }
+
+namespace {
+
+void ExpectSame(const VECTOR3 &a, const VECTOR3 &b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+}
+
+}  // namespace
+
+// User groups may be many, a standard type has one group (a new one replaces the old, whose thrusters
+// stay); flames and exhaust streams point against their thruster's thrust, streams follow its level
+// and go dark with it when it is deleted.
+TEST(HostRecords, UserGroupsAreManyAStandardTypeOneAndFlamesPointAgainstTheThrust) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    PROPELLANT_HANDLE tank = v->CreatePropellantResource(10.0);
+    THRUSTER_HANDLE th[3];
+    for (int i = 0; i < 3; ++i) th[i] = v->CreateThruster(_V(i, 1, -2), unit(_V(0, i, 1)), 100.0, tank);
+    const THGROUP_HANDLE u1 = v->CreateThrusterGroup(&th[0], 1, THGROUP_USER);
+    const THGROUP_HANDLE u2 = v->CreateThrusterGroup(&th[1], 1, THGROUP_USER);
+    v->SetThrusterGroupLevel(u1, 0.3);
+    v->SetThrusterGroupLevel(u2, 0.6);
+    EXPECT_EQ(v->GetThrusterGroupLevel(u1), 0.3);
+    EXPECT_EQ(v->GetThrusterGroupLevel(u2), 0.6);
+    EXPECT_EQ(v->GetThrusterLevel(th[0]), 0.3);
+    v->CreateThrusterGroup(&th[0], 1, THGROUP_MAIN);
+    const THGROUP_HANDLE main = v->CreateThrusterGroup(&th[2], 1, THGROUP_MAIN);
+    EXPECT_EQ(v->GetThrusterGroupHandle(THGROUP_MAIN), main);
+    EXPECT_EQ(v->GetGroupThrusterCount(THGROUP_MAIN), 1u);
+    EXPECT_EQ(v->GetGroupThruster(THGROUP_MAIN, 0), th[2]);
+    EXPECT_EQ(v->GetThrusterCount(), 3u);
+    EXPECT_EQ(w->View("A").groups.size(), 3u) << "two user groups and the main group";
+
+    PARTICLESTREAMSPEC pss{};
+    v->AddExhaust(th[1], 4.0, 0.4);
+    v->AddExhaustStream(th[1], &pss);
+    v->AddExhaustStream(th[1], _V(0, 0, -9), &pss);
+    const vhost::VesselView view = w->View("A");
+    const VECTOR3 pos = view.thrusters[1].pos, back = -view.thrusters[1].dir;
+    ASSERT_EQ(view.exhausts.size(), 1u);
+    EXPECT_FALSE(view.exhausts[0].ownFrame);
+    ExpectSame(view.exhausts[0].pos, pos);
+    ExpectSame(view.exhausts[0].dir, back);
+    ASSERT_EQ(view.streams.size(), 2u);
+    ExpectSame(view.streams[0].pos, pos);
+    ExpectSame(view.streams[1].pos, _V(0, 0, -9));
+    for (const vhost::StreamRecord &s : view.streams) {
+        ExpectSame(s.dir, back);
+        EXPECT_EQ(s.thruster, 1);
+        EXPECT_EQ(s.level, 0.6) << "the thruster's level";
+    }
+    ASSERT_TRUE(v->DelThruster(th[1]));
+    const vhost::VesselView gone = w->View("A");
+    EXPECT_TRUE(gone.exhausts.empty()) << "the flame goes with its thruster";
+    ASSERT_EQ(gone.streams.size(), 2u);
+    for (const vhost::StreamRecord &s : gone.streams) {
+        EXPECT_EQ(s.thruster, -1);
+        EXPECT_EQ(s.level, 0.0) << "dark without its thruster";
+    }
+}
+
+// Attachment points count by direction: towards children and towards parents each from 0 in creation
+// order, and a deleted point closes the gap among its own direction only.
+TEST(HostRecords, AttachmentPointsCountByDirectionAndADeletedOneClosesItsGap) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 0))));
+    ATTACHMENTHANDLE c0 = v->CreateAttachment(false, _V(0, 1, 0), _V(0, 1, 0), _V(0, 0, 1), "C0");
+    ATTACHMENTHANDLE p0 = v->CreateAttachment(true, _V(0, -1, 0), _V(0, -1, 0), _V(0, 0, 1), "P0");
+    ATTACHMENTHANDLE c1 = v->CreateAttachment(false, _V(1, 0, 0), _V(1, 0, 0), _V(0, 0, 1), "C1");
+    ATTACHMENTHANDLE p1 = v->CreateAttachment(true, _V(-1, 0, 0), _V(-1, 0, 0), _V(0, 0, 1), "P1");
+    EXPECT_EQ(v->GetAttachmentIndex(c1), 1u);
+    EXPECT_EQ(v->GetAttachmentIndex(p1), 1u);
+    ASSERT_TRUE(v->DelAttachment(c0));
+    EXPECT_EQ(v->AttachmentCount(false), 1u);
+    EXPECT_EQ(v->AttachmentCount(true), 2u);
+    EXPECT_EQ(v->GetAttachmentIndex(c1), 0u);
+    EXPECT_EQ(v->GetAttachmentIndex(p0), 0u);
+    EXPECT_EQ(v->GetAttachmentIndex(p1), 1u);
+    EXPECT_EQ(v->GetAttachmentHandle(false, 0), c1);
+    EXPECT_EQ(v->GetAttachmentHandle(true, 1), p1);
+    EXPECT_STREQ(v->GetAttachmentId(p1), "P1");
+}
+
+// The one reference body, Earth: its names, radius, mass mu / G (G = 6.67430e-11 m^3/(kg s^2), CODATA
+// 2018) and sidereal day.
+TEST(HostRecords, TheReferenceBodyIsEarth) {
+    auto w = MakeWorld();
+    OBJHANDLE earth = oapiGetGbodyByName("Earth");
+    ASSERT_NE(earth, nullptr);
+    EXPECT_EQ(oapiGetObjectByName("Earth"), earth);
+    EXPECT_EQ(oapiGetGbodyCount(), 1u);
+    EXPECT_EQ(oapiGetGbodyByIndex(0), earth);
+    EXPECT_EQ(oapiGetGbodyByIndex(1), nullptr);
+    char name[16];
+    oapiGetObjectName(earth, name, sizeof name);
+    EXPECT_STREQ(name, "Earth");
+    EXPECT_EQ(oapiGetSize(earth), 6371010.0);
+    EXPECT_DOUBLE_EQ(oapiGetMass(earth), 398600439968871.2 / 6.67430e-11);
+    EXPECT_EQ(oapiGetPlanetPeriod(earth), 86164.1);
+}

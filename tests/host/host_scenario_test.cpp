@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "host_test_support.h"
 
@@ -308,4 +311,109 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
     EXPECT_NE(error.find("cannot open scenario"), std::string::npos);
     EXPECT_FALSE(w->SaveScenario("/nonexistent/dir/out.scn", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+// The host's lines with values outside their range: fill and thruster levels are held within 0 and 1;
+// a negative tank or thruster number, a navigation mode that does not exist or a negative point in an
+// ATTACHED line makes the line malformed: it is ignored with a log line, or refuses the scenario for
+// ATTACHED.
+TEST(HostScenario, HostLinesWithValuesOutOfRange) {
+    struct Case {
+        const char *line;
+        const char *message;  // in the error or a log line, or nullptr for none
+        bool (*holds)(
+            const vhost::VesselView &a);  // the test module's vessel: one 500 kg tank, two thrusters
+    };
+    const Case cases[] = {
+        {"PRPLEVEL 0:1.5", nullptr, [](const vhost::VesselView &a) { return a.propellant[0].mass == 500.0; }},
+        {"PRPLEVEL 0:-0.5", nullptr, [](const vhost::VesselView &a) { return a.propellant[0].mass == 0.0; }},
+        {"THLEVEL 1:1.5", nullptr, [](const vhost::VesselView &a) { return a.thrusters[1].level == 1.0; }},
+        {"THLEVEL 0:0.5 1:-0.3", nullptr,
+         [](const vhost::VesselView &a) {
+             return a.thrusters[0].level == 0.5 && a.thrusters[1].level == 0.0;
+         }},
+        {"PRPLEVEL -1:0.5", "malformed line \"PRPLEVEL -1:0.5\"",
+         [](const vhost::VesselView &a) { return a.propellant[0].mass == 500.0; }},
+        {"THLEVEL 0:0.5 -1:0.5", "malformed line \"THLEVEL 0:0.5 -1:0.5\"",
+         [](const vhost::VesselView &a) {
+             return a.thrusters[0].level == 0.0 && a.thrusters[1].level == 0.0;
+         }},
+        {"NAVMODE 0", "malformed line \"NAVMODE 0\"",
+         [](const vhost::VesselView &a) { return a.navmodes.empty(); }},
+        {"NAVMODE 32", "malformed line \"NAVMODE 32\"",
+         [](const vhost::VesselView &a) { return a.navmodes.empty(); }},
+        {"ATTACHED -1:0,P", "vessel \"A\" cannot be attached to \"\": its ATTACHED line is malformed",
+         nullptr},
+        {"ATTACHED 0:-1,P", "vessel \"A\" cannot be attached to \"\": its ATTACHED line is malformed",
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto w = MakeWorld();
+        std::string error;
+        const bool loaded = w->LoadScenario(
+            WriteScenario(
+                "range",
+                "BEGIN_SHIPS\nP:HostTest/hosttest\nEND\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n"
+                "  RPOS 7000000 0 0\n  RVEL 0 0 7500\n  " +
+                    std::string(c.line) + "\nEND\nEND_SHIPS\n"),
+            error);
+        EXPECT_EQ(loaded, c.holds != nullptr) << error;
+        std::string found = error;
+        for (const vhost::Event &e : EventsOf(*w, "log")) found += "\n" + e.text;
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << found;
+        } else {
+            EXPECT_EQ(found.find("malformed"), std::string::npos) << found;
+        }
+        if (loaded) {
+            EXPECT_TRUE(c.holds(w->View("A")));
+        }
+    }
+}
+
+// A vessel line of exactly 255 characters is read, a longer one skipped with a log line; PRPLEVEL and
+// THLEVEL lines fill up to 255 characters before they go on over another line of the same key.
+TEST(HostScenario, LinesOfExactlyTheLimitAreReadAndWritten) {
+    for (const size_t length : {size_t{255}, size_t{256}}) {
+        SCOPED_TRACE(length);
+        std::string counter = "COUNTER ";
+        counter += std::string(length - counter.size() - 2, '0') + "42";
+        ASSERT_EQ(counter.size(), length);
+        auto w = MakeWorld();
+        std::string error;
+        ASSERT_TRUE(w->LoadScenario(
+            WriteScenario("limit", "BEGIN_SHIPS\nA:HostTest/hosttest\n  " + counter + "\nEND\nEND_SHIPS\n"),
+            error))
+            << error;
+        const bool read = length <= 255;
+        EXPECT_NE(w->VesselScenarioText("A").find(read ? "COUNTER 42\n" : "COUNTER 0\n"), std::string::npos);
+        bool logged = false;
+        for (const vhost::Event &e : EventsOf(*w, "log"))
+            logged |= e.text.find("longer than 255") != std::string::npos;
+        EXPECT_EQ(logged, !read);
+    }
+    // "  PRPLEVEL" and a pair " <n>:1" for each full tank: 10 + 10 x 4 + 41 x 5 = 255 characters for
+    // tanks 0 to 50.
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("P", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    ASSERT_NE(v, nullptr);
+    const auto levelLines = [&w] {
+        std::vector<std::string> lines;
+        std::istringstream in(w->VesselScenarioText("P"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("  PRPLEVEL ", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    for (int i = 0; i < 51; ++i) v->CreatePropellantResource(10.0);
+    std::vector<std::string> lines = levelLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), 255u);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 5), " 50:1");
+    v->CreatePropellantResource(10.0);
+    lines = levelLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 255u);
+    EXPECT_EQ(lines[1], "  PRPLEVEL 51:1");
 }

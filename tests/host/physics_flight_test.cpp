@@ -542,38 +542,41 @@ TEST_F(PhysicsFlight, IdleThrustersAddNothingToTheThrustVectorWhateverTheirRatin
     EXPECT_EQ(thrust.z, 500.0);
 }
 
+// The ways a module sets a thruster's level: directly, by an increment, through a group's handle or
+// type, and through the status record.
+struct LevelWay {
+    const char *name;
+    void (*set)(VESSEL *, THRUSTER_HANDLE, double level);
+};
+const LevelWay kLevelWays[] = {
+    {"level", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->SetThrusterLevel(t, l); }},
+    {"inclevel",
+     [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->IncThrusterLevel(t, l - v->GetThrusterLevel(t)); }},
+    {"grouphandle",
+     [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+         v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), l);
+     }},
+    {"grouptype",
+     [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+         v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+         v->SetThrusterGroupLevel(THGROUP_HOVER, l);
+     }},
+    {"status",
+     [](VESSEL *v, THRUSTER_HANDLE t, double l) {
+         v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
+         VESSELSTATUS s;
+         v->GetStatus(s);
+         s.eng_hovr = l;
+         v->DefSetState(&s);
+     }},
+};
+
 TEST_F(PhysicsFlight, EveryWayOfSettingALevelLightsAndPutsOutAThrusterFromTheNextStep) {
     // Far out in vacuum, a thruster on a tank of its own beside one that burns throughout: whichever way
     // its level is set, the next step draws level x max0 / isp x dt from its tank, and nothing once the
     // level is back at 0.
-    struct Row {
-        const char *name;
-        void (*set)(VESSEL *, THRUSTER_HANDLE, double level);
-    };
-    const Row rows[] = {
-        {"level", [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->SetThrusterLevel(t, l); }},
-        {"inclevel",
-         [](VESSEL *v, THRUSTER_HANDLE t, double l) { v->IncThrusterLevel(t, l - v->GetThrusterLevel(t)); }},
-        {"grouphandle",
-         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
-             v->SetThrusterGroupLevel(v->CreateThrusterGroup(&t, 1, THGROUP_USER), l);
-         }},
-        {"grouptype",
-         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
-             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
-             v->SetThrusterGroupLevel(THGROUP_HOVER, l);
-         }},
-        {"status",
-         [](VESSEL *v, THRUSTER_HANDLE t, double l) {
-             v->CreateThrusterGroup(&t, 1, THGROUP_HOVER);
-             VESSELSTATUS s;
-             v->GetStatus(s);
-             s.eng_hovr = l;
-             v->DefSetState(&s);
-         }},
-    };
     const double max0 = 300.0, isp = 3000.0, dt = 0.1;  // N, m/s, s
-    for (const Row &row : rows) {
+    for (const LevelWay &row : kLevelWays) {
         SCOPED_TRACE(row.name);
         VESSEL *v = Add(row.name, FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
         ASSERT_NE(v, nullptr);
@@ -1172,6 +1175,207 @@ TEST_F(PhysicsFlight, NonFiniteMadeWithinAStepHoldsTheLastFiniteStateAndNeverRea
     EXPECT_NE(saved.find("RVEL 1e+308 0 0"), std::string::npos) << saved;
     const std::string dump = world->ToJson();
     for (const char *bad : {"nan", "inf", "NAN", "INF"}) EXPECT_EQ(dump.find(bad), std::string::npos) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Levels and fills out of range
+
+TEST_F(PhysicsFlight, LevelsAboveOneOrBelowZeroAreHeldAtOneAndZeroEveryWayTheyAreSet) {
+    // Far out in vacuum: whichever way a level is given, one of 1.7 or -0.4 reads 1 or 0, and the next
+    // step draws the level read x max0 / isp x dt.
+    const double max0 = 300.0, isp = 3000.0, dt = 0.1;  // N, m/s, s
+    for (const LevelWay &row : kLevelWays) {
+        VESSEL *v = Add(row.name, FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+        ASSERT_NE(v, nullptr);
+        PROPELLANT_HANDLE tank = v->CreatePropellantResource(100.0);
+        THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), max0, tank, isp);
+        for (const auto &[given, held] :
+             {std::pair{0.5, 0.5}, std::pair{0.8, 0.8}, std::pair{1.7, 1.0}, std::pair{-0.4, 0.0}}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(given));
+            row.set(v, th, given);
+            EXPECT_EQ(v->GetThrusterLevel(th), held);
+            const double before = v->GetPropellantMass(tank);
+            world->Step(dt);
+            EXPECT_NEAR(before - v->GetPropellantMass(tank), held * max0 / isp * dt, 1e-12);
+        }
+    }
+}
+
+TEST_F(PhysicsFlight, TankFillsAreHeldBetweenEmptyAndFull) {
+    VESSEL *v = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(v, nullptr);
+    PROPELLANT_HANDLE over = v->CreatePropellantResource(100.0, 150.0);
+    EXPECT_EQ(v->GetPropellantMass(over), 100.0) << "created with more than it holds";
+    v->SetPropellantMass(over, -5.0);
+    EXPECT_EQ(v->GetPropellantMass(over), 0.0);
+    v->SetPropellantMass(over, 250.0);
+    EXPECT_EQ(v->GetPropellantMass(over), 100.0);
+    // The status record's fill level of the default tank.
+    for (const auto &[fuel, mass] : {std::pair{1.5, 100.0}, std::pair{-0.5, 0.0}, std::pair{0.25, 25.0}}) {
+        Restate(v, [fuel = fuel](VESSELSTATUS &st) { st.fuel = fuel; });
+        EXPECT_EQ(v->GetPropellantMass(over), mass) << fuel;
+    }
+    EXPECT_EQ(v->GetMass(), 1000.0 + 25.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orbital elements of an escape trajectory
+
+TEST_F(PhysicsFlight, EscapeTrajectoryGivesTheElementsOfItsHyperbola) {
+    // Periapsis 300 km up, e = 1.5, 30 deg inclination; before and after periapsis. Hyperbolic anomaly
+    // F from tanh(F/2) = sqrt((e-1)/(e+1)) tan(nu/2), mean anomaly M = e sinh F - F, and the time to
+    // periapsis -M / n with n = sqrt(mu / |a|^3): negative once it has passed.
+    const double rp = kRadius + 300e3, e = 1.5, inc = 30 * RAD, lan = 70 * RAD, argPeri = 20 * RAD;
+    const double a = rp / (1 - e), p = rp * (1 + e), n = std::sqrt(kMu / -(a * a * a));
+    for (double nu : {-60 * RAD, 75 * RAD}) {
+        SCOPED_TRACE(nu * DEG);
+        const vhost_test::OrbitState s = vhost_test::StateOnOrbit(rp, e, inc, lan, argPeri, nu);
+        world.reset();
+        world = vhost_test::MakeWorld();
+        VESSEL *ship = Add("ship", FreeStatus(s.pos, s.vel));
+        ASSERT_NE(ship, nullptr);
+        ELEMENTS el;
+        ORBITPARAM prm;
+        ASSERT_TRUE(ship->GetElements(ship->GetSurfaceRef(), el, &prm, 0, FRAME_EQU));
+        const double F = 2 * std::atanh(std::sqrt((e - 1) / (e + 1)) * std::tan(nu / 2));
+        const double M = e * std::sinh(F) - F;
+        EXPECT_NEAR(el.a, a, 1e-9 * -a);
+        EXPECT_NEAR(el.e, e, 1e-9);
+        EXPECT_NEAR(el.i, inc, 1e-9);
+        EXPECT_NEAR(el.theta, lan, 1e-9);
+        EXPECT_NEAR(el.omegab, lan + argPeri, 1e-9);
+        EXPECT_NEAR(prm.PeD, rp, 1e-9 * rp);
+        EXPECT_NEAR(prm.SMi, -a * std::sqrt(e * e - 1), 1e-9 * -a) << "semi-minor axis, a length";
+        EXPECT_NEAR(prm.Lec, p, 1e-9 * p);
+        EXPECT_NEAR(prm.TrA, nu < 0 ? nu + PI2 : nu, 1e-9);
+        EXPECT_NEAR(prm.EcA, F, 1e-9);
+        EXPECT_NEAR(prm.MnA, M, 1e-9);
+        EXPECT_NEAR(prm.PeT, -M / n, 1e-9 * std::fabs(M / n));
+        EXPECT_EQ(prm.T, 0.0);
+        EXPECT_EQ(prm.ApT, 0.0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touchdown heading
+
+TEST_F(PhysicsFlight, VesselComingDownNoseWestStandsAtHeading270) {
+    // Over the equator at +x, level, y up, the nose along -z (west): the angles (180, 0, -90) deg
+    // give the vessel axes x = +y, y = +x, z = -z in global terms. It falls 10 m and stands with its
+    // heading, measured from north towards east, at 270 deg.
+    const VECTOR3 rpos = _V(kRadius + 10.0, 0, 0);
+    VESSELSTATUS s = FreeStatus(rpos, SurfaceVel(rpos));
+    s.arot = _V(PI, 0, -PI05);
+    VESSEL *ship = Add("ship", s);
+    ASSERT_NE(ship, nullptr);
+    VECTOR3 nose;
+    ship->GlobalRot(_V(0, 0, 1), nose);
+    ASSERT_NEAR(nose.z, -1.0, 1e-12) << "set-up: nose west";
+    EXPECT_LT(FramesToLand(ship), 200);
+    const vhost::VesselView v = world->View("ship");
+    ASSERT_EQ(v.status, vhost::FlightStatus::Landed);
+    EXPECT_NEAR(v.heading, 1.5 * PI, 1e-9);
+    VESSELSTATUS landed;
+    ship->GetStatus(landed);
+    EXPECT_NEAR(landed.vdata[0].z, 1.5 * PI, 1e-9);
+    const std::string saved = world->ScenarioText();
+    EXPECT_NE(saved.find("  HEADING 270"), std::string::npos) << saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A landed vessel given a place that is not finite
+
+// Held once, it stands on its own place again, which a save writes as it was given.
+TEST_F(PhysicsFlight, LandedVesselGivenANonFinitePlaceGoesBackToItsOwnPlaceAndIsSavedThere) {
+    const char *kPad =
+        "BEGIN_SHIPS\nPad:Physics/body\n  STATUS Landed Earth\n  POS 17 28\n  HEADING 45\nEND\nEND_SHIPS\n";
+    for (int poisoned = 0; poisoned < 3; ++poisoned) {  // longitude, latitude, heading
+        SCOPED_TRACE(poisoned);
+        world.reset();
+        world = vhost_test::MakeWorld();
+        std::string error;
+        ASSERT_TRUE(world->LoadScenario(vhost_test::WriteScenario("pad", kPad), error)) << error;
+        VESSEL *pad = world->Interface("Pad");
+        world->Step(0.1);
+        VESSELSTATUS s;
+        pad->GetStatus(s);
+        s.vdata[0].data[poisoned] = std::numeric_limits<double>::quiet_NaN();
+        pad->DefSetState(&s);
+        for (int i = 0; i < 3; ++i) world->Step(0.1);
+        EXPECT_EQ(ErrorsNaming("Pad"), 1) << "held and named once";
+        // Back on its own place, turning with the ground.
+        EXPECT_EQ(pad->GetFlightStatus() & 1, 1);
+        double lng = 0, lat = 0, radius = 0;
+        pad->GetEquPos(lng, lat, radius);
+        EXPECT_NEAR(lng, 17 * RAD, 1e-9);
+        EXPECT_NEAR(lat, 28 * RAD, 1e-9);
+        VECTOR3 nose;
+        pad->HorizonRot(_V(0, 0, 1), nose);
+        EXPECT_NEAR(std::atan2(nose.x, nose.z), 45 * RAD, 1e-9) << "heading";
+        VESSELSTATUS held;
+        pad->GetStatus(held);
+        EXPECT_NEAR(held.vdata[0].x, 17 * RAD, 1e-12);
+        EXPECT_NEAR(held.vdata[0].y, 28 * RAD, 1e-12);
+        EXPECT_NEAR(held.vdata[0].z, 45 * RAD, 1e-12);
+        const std::string saved = world->VesselScenarioText("Pad");
+        EXPECT_NE(saved.find("\n  POS 17 28\n  HEADING 45\n"), std::string::npos) << saved;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The status record
+
+TEST_F(PhysicsFlight, StatusRecordReadsAndSetsMainLessRetroHoverAndTheLandedPlace) {
+    // eng_main is the main level less the retro level: positive for main thrust, negative for retro.
+    VESSEL *ship = Add("ship", LandedStatus(0.3, -0.4, 2.5));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE tank = ship->CreatePropellantResource(100.0);
+    for (THGROUP_TYPE type : {THGROUP_MAIN, THGROUP_RETRO, THGROUP_HOVER}) {
+        THRUSTER_HANDLE th = ship->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 100.0, tank, 3000.0);
+        ship->CreateThrusterGroup(&th, 1, type);
+    }
+    ship->SetThrusterGroupLevel(THGROUP_RETRO, 0.6);
+    ship->SetThrusterGroupLevel(THGROUP_HOVER, 0.25);
+    VESSELSTATUS s;
+    ship->GetStatus(s);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NEAR(s.vdata[0].x, 0.3, 1e-15);
+    EXPECT_NEAR(s.vdata[0].y, -0.4, 1e-15);
+    EXPECT_NEAR(s.vdata[0].z, 2.5, 1e-15);
+    EXPECT_DOUBLE_EQ(s.eng_main, -0.6);
+    EXPECT_EQ(s.eng_hovr, 0.25);
+    ENGINESTATUS es;
+    oapiGetEngineStatus(ship->GetHandle(), &es);
+    EXPECT_DOUBLE_EQ(es.main, -0.6);
+    EXPECT_EQ(es.hover, 0.25);
+    for (double main : {0.7, -0.45}) {
+        SCOPED_TRACE(main);
+        s.eng_main = main;
+        ship->DefSetState(&s);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_MAIN), main > 0 ? main : 0.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_RETRO), main < 0 ? -main : 0.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_HOVER), 0.25);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The total force
+
+TEST_F(PhysicsFlight, FallingPlateAtItsTerminalSpeedFeelsNoNetForce) {
+    // Drag balances the weight at terminal speed: the force vector, weight and air together, is near 0.
+    VECTOR3 rpos = _V(0, 0, kRadius + 3000.0);
+    VESSEL *plate = Add("plate", FreeStatus(rpos, SurfaceVel(rpos)));
+    ASSERT_NE(plate, nullptr);
+    plate->CreateAirfoil(LIFT_VERTICAL, _V(0, 0, 0), PlateCoeffs, 1.0, 10.0, 1.0);
+    while (plate->GetAltitude() > 1500.0 && world->SimTime() < 200.0) world->Step(0.05);
+    VECTOR3 weight, force;
+    ASSERT_TRUE(plate->GetWeightVector(weight));
+    ASSERT_TRUE(plate->GetForceVector(force));
+    EXPECT_LT(length(force), 0.02 * length(weight));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ bool InputsFinite(Vessel &v, double &mass) {
     return true;
 }
 
-// Where a vessel is: its status, position, velocity, orientation and landed place.
+// Where a vessel is: its status, position, velocity, orientation and landed place, with the degrees
+// a save writes of that place.
 void CopyPlace(VesselState &to, const VesselState &from) {
     to.status = from.status;
     to.rpos = from.rpos;
@@ -60,6 +61,9 @@ void CopyPlace(VesselState &to, const VesselState &from) {
     to.longitude = from.longitude;
     to.latitude = from.latitude;
     to.heading = from.heading;
+    to.longitudeDeg = from.longitudeDeg;
+    to.latitudeDeg = from.latitudeDeg;
+    to.headingDeg = from.headingDeg;
 }
 
 // What a held vessel goes back to (FiniteState): its place and rate.

@@ -89,6 +89,8 @@ void HostTest::clbkLoadStateEx(FILEHANDLE scn, void *status) {
     while (oapiReadScenario_nextline(scn, line)) {
         if (!std::strncmp(line, "COUNTER", 7))
             counter = std::atoi(line + 7);
+        else if (!std::strncmp(line, "SHIFTCG", 7))
+            std::sscanf(line + 7, "%lf %lf %lf", &pendingShift.x, &pendingShift.y, &pendingShift.z);
         else
             ParseScenarioLineEx(line, status);
     }
@@ -99,10 +101,26 @@ void HostTest::clbkSaveState(FILEHANDLE scn) {
     oapiWriteScenario_int(scn, "COUNTER", counter);
 }
 
-void HostTest::clbkPostCreation() { Trace("clbkPostCreation"); }
+void HostTest::clbkPostCreation() {
+    Trace("clbkPostCreation");
+    // A set-up rebuilt once the scenario's state is known, as a vehicle restores its stages.
+    if (length(pendingShift) > 0) ShiftCG(pendingShift);
+}
 
-void HostTest::clbkPreStep(double, double, double) {
+namespace {
+
+// What the last clbkPreStep and clbkPostStep were called with: simt, simdt and mjd of each.
+double g_stepArguments[6] = {};
+
+}  // namespace
+
+DLLCLBK const double *HostTestStepArguments() { return g_stepArguments; }
+
+void HostTest::clbkPreStep(double simt, double simdt, double mjd) {
     Trace("clbkPreStep");
+    g_stepArguments[0] = simt;
+    g_stepArguments[1] = simdt;
+    g_stepArguments[2] = mjd;
     if (spawnPending) {
         // A vessel created inside a frame, as a module sheds a part.
         spawnPending = false;
@@ -114,9 +132,19 @@ void HostTest::clbkPreStep(double, double, double) {
     }
 }
 
-void HostTest::clbkPostStep(double, double, double) { Trace("clbkPostStep"); }
+void HostTest::clbkPostStep(double simt, double simdt, double mjd) {
+    Trace("clbkPostStep");
+    g_stepArguments[3] = simt;
+    g_stepArguments[4] = simdt;
+    g_stepArguments[5] = mjd;
+}
 
 int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
+    // Key H, pressed or released, answers with the key state it sees: 1, plus 2 with H held, 4 with
+    // Shift held, 8 with Ctrl held.
+    if (key == OAPI_KEY_H)
+        return 1 + (KEYDOWN(kstate, OAPI_KEY_H) ? 2 : 0) + (KEYMOD_SHIFT(kstate) ? 4 : 0) +
+               (KEYMOD_CONTROL(kstate) ? 8 : 0);
     if (!down) return 0;
     switch (key) {
     case OAPI_KEY_K:  // counter +1, +10 with Shift
@@ -126,6 +154,10 @@ int HostTest::clbkConsumeBufferedKey(DWORD key, bool down, char *kstate) {
         spawnPending = true;
         return 1;
     case OAPI_KEY_I: oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, this); return 1;
+    case OAPI_KEY_T: oapiOpenInputBox("Text", TextInput, nullptr, 20, this); return 1;
+    case OAPI_KEY_G:  // the display's geometry on the head-up display, or no longer
+        showGeometry = !showGeometry;
+        return 1;
     case OAPI_KEY_D:  // deletes itself; the host frees it after this call
         oapiDeleteVessel(GetHandle());
         Trace("still here after oapiDeleteVessel");
@@ -144,11 +176,28 @@ bool HostTest::CounterInput(void *, char *str, void *usrdata) {
     return true;
 }
 
+bool HostTest::TextInput(void *, char *str, void *usrdata) {
+    auto *self = static_cast<HostTest *>(usrdata);
+    if (!std::strcmp(str, "next")) {
+        oapiOpenInputBox("Counter value", CounterInput, nullptr, 20, self);
+        return false;  // refused, but the next box is open
+    }
+    self->counter = static_cast<int>(std::strlen(str));
+    return true;
+}
+
 bool HostTest::clbkDrawHUD(int, const HUDPAINTSPEC *hps, oapi::Sketchpad *skp) {
     char text[64];
     int len = std::snprintf(text, sizeof text, "Counter %d", counter);
     skp->SetTextColor(0x00ffff);
     skp->Text(hps->W / 2, 10, text, len);
+    if (showGeometry) {
+        // Drawn with a length that leaves out the end of the buffer.
+        len =
+            std::snprintf(text, sizeof text, "%d %d %d %d %g", hps->W, hps->H, hps->CX, hps->CY, hps->Scale);
+        std::strcat(text, " not drawn");
+        skp->Text(hps->CX, hps->CY, text, len);
+    }
     return true;
 }
 

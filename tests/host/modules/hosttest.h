@@ -24,6 +24,9 @@ public:
 
     // Input-box callback: accepts a whole number, which becomes the counter.
     static bool CounterInput(void *id, char *str, void *usrdata);
+    // Input-box callback: "next" opens the counter's box and is refused; any other text is accepted and
+    // its length becomes the counter.
+    static bool TextInput(void *id, char *str, void *usrdata);
 
 private:
     void Trace(const char *what) const;
@@ -31,7 +34,9 @@ private:
     int counter = 0;                       // persisted as "COUNTER"; keys and the input box change it
     bool spawnPending = false;             // key S: create a part in the next pre-step
     char partClass[256] = {};              // its class: the class file's "PartClass", else the vessel's own
+    bool showGeometry = false;             // key G: the display's geometry on the head-up display
     double payloadFlag = 0;                // persisted as "FLAG" (a float item of the class file)
+    VECTOR3 pendingShift{};                // scenario line "SHIFTCG": shifted in clbkPostCreation, not saved
     THRUSTER_HANDLE mainThruster[2] = {};  // the two main engines (vessel frame +z thrust)
     THGROUP_HANDLE mainGroup = nullptr;
     PROPELLANT_HANDLE tank = nullptr;
