@@ -177,7 +177,7 @@ bool UnknownOption(const CLI::App &app, std::string &error) {
 }  // namespace
 
 const char *Usage() {
-    return "usage: flight [options] SCENARIO\n"
+    return "usage: flight [options] [SCENARIO]\n"
            "  --root DIR           host root (Modules/, Config/, Meshes/, Scenarios/); default: the build's\n"
            "  --dt S               frame length in seconds (default 0.1)\n"
            "  --until T            run until simulation time T seconds (default 600); the last frame\n"
@@ -192,8 +192,8 @@ const char *Usage() {
            "  --save FILE          save the scenario at the end\n"
            "  --record FILE        write a CSV time series of the focus vessel\n"
            "SCENARIO is a file from the current directory, else a name or path under the host root\n"
-           "(bare names in Scenarios/); \".scn\" may be left out. A run takes at most 1e8 frames, and\n"
-           "neither T nor a frame (dt * F) may exceed 1e10 s.\n";
+           "(bare names in Scenarios/); \".scn\" may be left out; without one, Default. A run takes at\n"
+           "most 1e8 frames, and neither T nor a frame (dt * F) may exceed 1e10 s.\n";
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
