@@ -246,7 +246,7 @@ TEST(HostKinematics, StatusAnglesRebuildTheOrientationTheVesselHas) {
         VESSELSTATUS s = FreeStatus(_V(7e6, 1e5, -2e5), _V(10, 20, 7500));
         s.arot = _V(0.3, -0.7, 1.1);
         s.vrot = c.vrot;
-        if (c.noseUp) s = LandedStatus(0, 0, 0);
+        if (c.noseUp) s = LandedStatus(0, 0, 30 * RAD);
         VESSEL *v = oapiGetVesselInterface(w->CreateVessel("V", "HostTest/hosttest", s));
         ASSERT_NE(v, nullptr);
         if (c.noseUp) {
