@@ -1069,4 +1069,30 @@ TEST_F(PhysicsFlight, FallingPlateAtItsTerminalSpeedFeelsNoNetForce) {
     EXPECT_LT(length(force), 0.02 * length(weight));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Navigation mode 1 at its limits
+
+TEST_F(PhysicsFlight, KillRotationDrivesAGroupAtMostAtLevelOneAndNeverOneOnAnEmptyTank) {
+    // 1000 kg and a 100 kg tank, moments of inertia 1 m^2 per kg: 1100 kg m^2 about x. The pitch-down
+    // group's 50 N at 2 m stops 100 / 1100 x 0.1 rad/s of a 0.5 rad/s pitch rate in a 0.1 s step,
+    // at level 1; on an empty tank it stops nothing and stays at 0.
+    const double r = kRadius + 400e3;
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty tank" : "full tank");
+        VESSEL *ship = Add(empty ? "empty" : "full", FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r))));
+        ASSERT_NE(ship, nullptr);
+        AddAttitudeGroups(ship);
+        if (empty) ship->SetPropellantMass(ship->GetPropellantHandleByIndex(0), 0.0);
+        ship->SetAngularVel(_V(0.5, 0, 0));
+        ASSERT_TRUE(ship->ActivateNavmode(NAVMODE_KILLROT));
+        world->Step(0.1);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_ATT_PITCHDOWN), empty ? 0.0 : 1.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_ATT_PITCHUP), 0.0);
+        VECTOR3 w;
+        ship->GetAngularVel(w);
+        EXPECT_NEAR(w.x, empty ? 0.5 : 0.5 - 0.1 * 100.0 / 1100.0, 1e-6);
+        EXPECT_TRUE(ship->GetNavmodeState(NAVMODE_KILLROT)) << "still turning: the mode stays on";
+    }
+}
+
 }  // namespace
