@@ -1095,4 +1095,20 @@ TEST_F(PhysicsFlight, KillRotationDrivesAGroupAtMostAtLevelOneAndNeverOneOnAnEmp
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Burns at a high flow
+
+TEST_F(PhysicsFlight, HeavyBurnGivesIspLnM0M1ToTheLastDigits) {
+    // 1000 kg with 1000 kg of propellant burning 100 kg/s (300 kN at 3000 m/s) for half a second, far
+    // out in vacuum: the speed gained is isp ln(m0/m1) whatever the mass lost within each step.
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e12, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE tank = ship->CreatePropellantResource(1000.0);
+    ship->SetThrusterLevel(ship->CreateThruster(_V(0, 0, -2), _V(0, 0, 1), 3e5, tank, 3000.0), 1.0);
+    for (int i = 0; i < 5; ++i) world->Step(0.1);
+    EXPECT_NEAR(ship->GetPropellantMass(tank), 950.0, 1e-9);
+    const double expected = 3000.0 * std::log(2000.0 / 1950.0);
+    EXPECT_NEAR(length(Vel(ship)), expected, 1e-10 * expected);
+}
+
 }  // namespace
