@@ -240,14 +240,16 @@ TEST(HostFiles, LinkToAFolderNamedLikeTheRootLeadsOutside) {
     EXPECT_NE(LastError(*w).find("outside the host root"), std::string::npos) << LastError(*w);
 }
 
-// A scenario written with Windows line ends reads as the same scenario.
+// A scenario written with Windows line ends, or with more blanks than needed, reads as the same
+// scenario.
 TEST(HostScenarioFiles, ScenarioWithWindowsLineEndsLoads) {
     FilesRoot root;
     root.Write(root.In("Config/Vessels/T/ok.cfg"), "Module = hosttest\n");
     root.Write(root.Out("crlf.scn"),
-               "BEGIN_ENVIRONMENT\r\n  Date MJD 60000.5\r\nEND_ENVIRONMENT\r\nBEGIN_FOCUS\r\n  Ship "
-               "A\r\nEND_FOCUS\r\n"
-               "BEGIN_SHIPS\r\nA:T/ok\r\n  STATUS Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  RVEL 0 0 7500\r\n"
+               "BEGIN_ENVIRONMENT\r\n  Date MJD 60000.5\r\nEND_ENVIRONMENT\r\n"
+               "BEGIN_FOCUS\r\n  Ship   A\r\nEND_FOCUS\r\n"
+               "BEGIN_SHIPS\r\nB:T/ok\r\nEND\r\nA:T/ok\r\n  STATUS Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
+               "RVEL 0 0 7500\r\n"
                "  COUNTER 7\r\nEND\r\nEND_SHIPS\r\n");
     auto w = root.World();
     std::string error;
@@ -256,5 +258,26 @@ TEST(HostScenarioFiles, ScenarioWithWindowsLineEndsLoads) {
     EXPECT_EQ(w->View("A").rpos.x, 7000000.0);
     EXPECT_EQ(w->View("A").rvel.z, 7500.0);
     EXPECT_NE(w->VesselScenarioText("A").find("\n  COUNTER 7\n"), std::string::npos);
-    EXPECT_STREQ(oapiGetVesselInterface(w->Focus())->GetName(), "A");
+    EXPECT_STREQ(oapiGetVesselInterface(w->Focus())->GetName(), "A") << "not the first vessel, B";
+}
+
+// Class names are relative paths of plain names: letters, digits, '_', '-', '.' and blanks; no empty,
+// "." or ".." part and no other character.
+TEST(HostFiles, ClassNamesOfPlainNames) {
+    FilesRoot root;
+    auto w = root.World();
+    int n = 0;
+    for (const char *cls : {"T/with-dash", "T/v1.5", "T/two words", "T/under_score"}) {
+        root.Write(root.In("Config/Vessels/" + std::string(cls) + ".cfg"), "Module = hosttest\n");
+        EXPECT_NE(w->CreateVessel("V" + std::to_string(n++), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr)
+            << cls << ": " << LastError(*w);
+    }
+    for (const char *cls : {"T/./ok", "T//ok", "T/a\\b", "T/a:b", "/T/ok"}) {
+        EXPECT_EQ(w->CreateVessel("V" + std::to_string(n++), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr)
+            << cls;
+        EXPECT_NE(LastError(*w).find("invalid vessel class name"), std::string::npos)
+            << cls << ": " << LastError(*w);
+    }
 }

@@ -384,3 +384,11 @@ TEST(HostLifecycle, NamesWithControlCharactersAreRefusedShowingThem) {
     }
     EXPECT_EQ(oapiGetVesselCount(), 0u);
 }
+
+// Version dates on the first and last days a month can have.
+TEST(HostLifecycle, ModuleVersionDatesFromTheFirstToTheLastDay) {
+    EXPECT_EQ(Date2Int("Jan 1 2016"), 20160101);
+    EXPECT_EQ(Date2Int("Dec 31 2016"), 20161231);
+    EXPECT_EQ(Date2Int("Feb 29 2024"), 20240229);
+    EXPECT_EQ(Date2Int("Dec 0 2016"), 0);
+}

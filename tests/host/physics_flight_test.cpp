@@ -1111,4 +1111,16 @@ TEST_F(PhysicsFlight, HeavyBurnGivesIspLnM0M1ToTheLastDigits) {
     EXPECT_NEAR(length(Vel(ship)), expected, 1e-10 * expected);
 }
 
+TEST_F(PhysicsFlight, StatusFillOfADefaultTankWithoutRoomIsZero) {
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    ship->CreatePropellantResource(0.0);
+    VESSELSTATUS s;
+    ship->GetStatus(s);
+    EXPECT_EQ(s.fuel, 0.0);
+    ship->DefSetState(&s);
+    world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("ship"), 0);
+}
+
 }  // namespace
