@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host_test_support.h"
 
@@ -530,4 +531,28 @@ TEST(HostKinematics, ShiftOfTheCentreOfGravityDuringSetUpLeavesTheLoadedPosition
     ExpectVec(v.rpos, _V(7000000, 100, -200), 0, "the loaded position");
     ExpectVec(v.hull.cgShift, _V(0.5, -1, 2), 0, "the shift made");
     ExpectVec(v.meshes[0].offset, _V(-0.5, 1, -1), 1e-12, "the geometry set up");
+}
+
+// Navigation modes 1 to 31 switch on and off and read back; a mode outside them cannot be switched on
+// and the call says so.
+TEST(HostKinematics, NavigationModesSwitchOnAndOffAndOnlyThoseThatExist) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("V", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    ASSERT_NE(v, nullptr);
+    for (int mode : {-1, 0, 32}) {
+        EXPECT_FALSE(v->ActivateNavmode(mode)) << mode;
+        EXPECT_FALSE(v->ToggleNavmode(mode)) << mode;
+        EXPECT_FALSE(v->GetNavmodeState(mode)) << mode;
+    }
+    EXPECT_TRUE(w->View("V").navmodes.empty());
+    EXPECT_TRUE(v->ActivateNavmode(NAVMODE_HLEVEL));
+    EXPECT_TRUE(v->ToggleNavmode(31));
+    EXPECT_TRUE(v->GetNavmodeState(NAVMODE_HLEVEL));
+    EXPECT_EQ(w->View("V").navmodes, (std::vector<int>{NAVMODE_HLEVEL, 31}));
+    EXPECT_TRUE(v->DeactivateNavmode(NAVMODE_HLEVEL));
+    EXPECT_TRUE(v->ToggleNavmode(31));
+    EXPECT_FALSE(v->GetNavmodeState(NAVMODE_HLEVEL));
+    EXPECT_FALSE(v->GetNavmodeState(31));
+    EXPECT_TRUE(w->View("V").navmodes.empty());
 }
