@@ -556,3 +556,31 @@ TEST(HostKinematics, NavigationModesSwitchOnAndOffAndOnlyThoseThatExist) {
     EXPECT_FALSE(v->GetNavmodeState(31));
     EXPECT_TRUE(w->View("V").navmodes.empty());
 }
+
+// An attachment leads from a parent's point for children to a child's point towards parents; a landed
+// vessel attached as a child leaves the ground and rides on its parent; a save names the child's point
+// and then the parent's.
+TEST(HostKinematics, AttachmentsLeadFromAPointForChildrenToAPointTowardsAParent) {
+    auto w = MakeWorld();
+    VESSEL *p = oapiGetVesselInterface(
+        w->CreateVessel("P", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    VESSEL *c =
+        oapiGetVesselInterface(w->CreateVessel("C", "HostTest/hosttest", LandedStatus(0.3, 0.5, 0.2)));
+    ASSERT_TRUE(p && c);
+    ATTACHMENTHANDLE forChildren = p->GetAttachmentHandle(false, 0),
+                     towardsParent = c->GetAttachmentHandle(true, 0);
+    EXPECT_FALSE(p->AttachChild(c->GetHandle(), forChildren, c->GetAttachmentHandle(false, 0)));
+    EXPECT_FALSE(p->AttachChild(c->GetHandle(), p->GetAttachmentHandle(true, 0), towardsParent));
+    EXPECT_EQ(p->GetAttachmentStatus(forChildren), nullptr);
+    // Its second point towards parents, index 1, on the parent's point 0.
+    ATTACHMENTHANDLE second = c->CreateAttachment(true, _V(0, 0, 2), _V(0, 0, 1), _V(0, 1, 0), "Q");
+    ASSERT_TRUE(p->AttachChild(c->GetHandle(), forChildren, second));
+    EXPECT_EQ(c->GetFlightStatus(), 0) << "off the ground";
+    w->Step(1.0);
+    VECTOR3 onParent, onChild;
+    p->Local2Rel(_V(0, 2, 0), onParent);
+    c->Local2Rel(_V(0, 0, 2), onChild);
+    ExpectVec(onChild, onParent, 1e-6, "rides on the parent's point");
+    EXPECT_NE(w->VesselScenarioText("C").find("\n  ATTACHED 1:0,P\n"), std::string::npos)
+        << w->VesselScenarioText("C");
+}

@@ -1123,4 +1123,33 @@ TEST_F(PhysicsFlight, StatusFillOfADefaultTankWithoutRoomIsZero) {
     EXPECT_EQ(ErrorsNaming("ship"), 0);
 }
 
+TEST_F(PhysicsFlight, VesselPoisonedBeforeItsFirstFrameIsHeldWhereItWasMade) {
+    const VECTOR3 rpos = _V(kRadius + 400e3, 1e3, -2e3), rvel = _V(0, 0, 7600);
+    VESSEL *v = Add("early", FreeStatus(rpos, rvel));
+    ASSERT_NE(v, nullptr);
+    Restate(v, [](VESSELSTATUS &st) { st.arot.y = std::numeric_limits<double>::quiet_NaN(); });
+    world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("early"), 1);
+    EXPECT_EQ(Pos(v).x, rpos.x);
+    EXPECT_EQ(Pos(v).y, rpos.y);
+    EXPECT_EQ(Pos(v).z, rpos.z);
+    EXPECT_EQ(Vel(v).z, rvel.z);
+}
+
+TEST_F(PhysicsFlight, AttachedVesselWithANonFiniteThrusterLevelIsHeldAndNamedOnce) {
+    VESSEL *base = Add("base", FreeStatus(_V(kRadius + 400e3, 0, 0), _V(0, 0, 7600)));
+    VESSEL *load = Add("load", FreeStatus(_V(0, 0, 0), _V(0, 0, 0)));
+    ASSERT_TRUE(base && load);
+    ATTACHMENTHANDLE ap = base->CreateAttachment(false, _V(0, 3, 0), _V(0, 1, 0), _V(1, 0, 0), "C");
+    ATTACHMENTHANDLE ac = load->CreateAttachment(true, _V(0, 0, -1), _V(0, 0, -1), _V(0, 1, 0), "P");
+    ASSERT_TRUE(base->AttachChild(load->GetHandle(), ap, ac));
+    PROPELLANT_HANDLE tank = load->CreatePropellantResource(100.0);
+    THRUSTER_HANDLE th = load->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 600.0, tank, 3000.0);
+    load->SetThrusterLevel(th, std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < 3; ++i) world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("load"), 1);
+    EXPECT_EQ(ErrorsNaming("base"), 0);
+    EXPECT_EQ(load->GetPropellantMass(tank), 100.0);
+}
+
 }  // namespace
