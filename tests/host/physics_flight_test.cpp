@@ -1137,19 +1137,20 @@ TEST_F(PhysicsFlight, VesselPoisonedBeforeItsFirstFrameIsHeldWhereItWasMade) {
 }
 
 TEST_F(PhysicsFlight, AttachedVesselWithANonFiniteThrusterLevelIsHeldAndNamedOnce) {
-    VESSEL *base = Add("base", FreeStatus(_V(kRadius + 400e3, 0, 0), _V(0, 0, 7600)));
-    VESSEL *load = Add("load", FreeStatus(_V(0, 0, 0), _V(0, 0, 0)));
-    ASSERT_TRUE(base && load);
-    ATTACHMENTHANDLE ap = base->CreateAttachment(false, _V(0, 3, 0), _V(0, 1, 0), _V(1, 0, 0), "C");
-    ATTACHMENTHANDLE ac = load->CreateAttachment(true, _V(0, 0, -1), _V(0, 0, -1), _V(0, 1, 0), "P");
-    ASSERT_TRUE(base->AttachChild(load->GetHandle(), ap, ac));
-    PROPELLANT_HANDLE tank = load->CreatePropellantResource(100.0);
-    THRUSTER_HANDLE th = load->CreateThruster(_V(0, 0, -1), _V(0, 0, 1), 600.0, tank, 3000.0);
-    load->SetThrusterLevel(th, std::numeric_limits<double>::quiet_NaN());
+    // Two vessels of the test module, the second on the first's point for children.
+    const VECTOR3 rpos = _V(kRadius + 400e3, 0, 0);
+    OBJHANDLE base = world->CreateVessel("base", "HostTest/hosttest", FreeStatus(rpos, _V(0, 0, 7600)));
+    OBJHANDLE load = world->CreateVessel("load", "HostTest/hosttest", FreeStatus(rpos, _V(0, 0, 7600)));
+    VESSEL *b = oapiGetVesselInterface(base), *l = oapiGetVesselInterface(load);
+    ASSERT_TRUE(b && l);
+    ASSERT_TRUE(b->AttachChild(load, b->GetAttachmentHandle(false, 0), l->GetAttachmentHandle(true, 0)));
+    PROPELLANT_HANDLE tank = l->GetPropellantHandleByIndex(0);
+    const double full = l->GetPropellantMass(tank);
+    l->SetThrusterLevel(l->GetThrusterHandleByIndex(0), std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < 3; ++i) world->Step(0.1);
     EXPECT_EQ(ErrorsNaming("load"), 1);
     EXPECT_EQ(ErrorsNaming("base"), 0);
-    EXPECT_EQ(load->GetPropellantMass(tank), 100.0);
+    EXPECT_EQ(l->GetPropellantMass(tank), full);
 }
 
 }  // namespace
