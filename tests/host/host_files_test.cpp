@@ -336,3 +336,103 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
     ASSERT_GE(error.size(), tail.size());
     EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
 }
+
+// Class files as people write them: keys in any case, comments after values, Windows line ends; and a
+// text item a module saves is kept on one line whatever it holds.
+TEST(HostFiles, ClassFileKeysInAnyCaseCommentsAndWindowsLineEnds) {
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/plain.cfg"),
+               "mass = 300 ; kilograms\r\nSIZE = 2.5\r\nmeshname = T/body\r\n");
+    root.Write(root.In("Config/Vessels/T/labelled.cfg"),
+               "Module = hosttest\r\nLabel = one\rtwo ; a carriage return inside\r\n");
+    auto w = root.World();
+    const VESSELSTATUS s = FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500));
+    ASSERT_NE(w->CreateVessel("P", "T/plain", s), nullptr) << LastError(*w);
+    const vhost::VesselView p = w->View("P");
+    EXPECT_EQ(p.mass, 300.0);
+    EXPECT_EQ(p.hull.size, 2.5);
+    ASSERT_EQ(p.meshes.size(), 1u);
+    EXPECT_EQ(p.meshes[0].file, "T/body");
+    ASSERT_NE(w->CreateVessel("L", "T/labelled", s), nullptr) << LastError(*w);
+    const std::string saved = w->VesselScenarioText("L");
+    EXPECT_NE(saved.find("\n  LABEL one two\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find('\r'), std::string::npos);
+}
+
+// Files of exactly the largest size are read; a byte more is refused.
+TEST(HostFiles, ClassFileOfExactlyOneMebibyteIsRead) {
+    FilesRoot root;
+    auto w = root.World();
+    for (const size_t size : {size_t{1} << 20, (size_t{1} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        std::string text = "Module = hosttest\n";
+        text += std::string(size - text.size() - 1, ' ') + "\n";
+        ASSERT_EQ(text.size(), size);
+        const std::string cls = "T/size" + std::to_string(size);
+        root.Write(root.In("Config/Vessels/" + cls + ".cfg"), text);
+        OBJHANDLE h =
+            w->CreateVessel("V" + std::to_string(size), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500)));
+        const bool fits = size <= (size_t{1} << 20);
+        EXPECT_EQ(h != nullptr, fits) << LastError(*w);
+        if (!fits) {
+            EXPECT_NE(LastError(*w).find("is larger than 1 MiB"), std::string::npos) << LastError(*w);
+        }
+    }
+}
+
+// The root's own folder ends at its name: a link to a folder whose name only begins with the root's
+// name leads outside it.
+TEST(HostFiles, LinkToAFolderNamedLikeTheRootLeadsOutside) {
+    const vtest::TempDir base("hostsibling");
+    const std::string root = base.File("root"), sibling = base.File("rootx");
+    fs::create_directories(root + "/Config/Vessels/T");
+    fs::create_directories(root + "/Modules");
+    fs::create_directories(sibling);
+    std::ofstream(sibling + "/plain.cfg") << "Mass = 100\n";
+    fs::create_symlink(sibling + "/plain.cfg", root + "/Config/Vessels/T/sibling.cfg");
+    auto w = MakeWorld(false, false, root);
+    EXPECT_EQ(w->CreateVessel("S", "T/sibling", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))), nullptr);
+    EXPECT_NE(LastError(*w).find("outside the host root"), std::string::npos) << LastError(*w);
+}
+
+// A scenario written with Windows line ends, or with more blanks than needed, reads as the same
+// scenario.
+TEST(HostScenarioFiles, ScenarioWithWindowsLineEndsLoads) {
+    FilesRoot root;
+    root.Write(root.In("Config/Vessels/T/ok.cfg"), "Module = hosttest\n");
+    root.Write(root.Out("crlf.scn"),
+               "BEGIN_ENVIRONMENT\r\n  Date MJD 60000.5\r\nEND_ENVIRONMENT\r\n"
+               "BEGIN_FOCUS\r\n  Ship   A\r\nEND_FOCUS\r\n"
+               "BEGIN_SHIPS\r\nB:T/ok\r\nEND\r\nA:T/ok\r\n  STATUS Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
+               "RVEL 0 0 7500\r\n"
+               "  COUNTER 7\r\nEND\r\nEND_SHIPS\r\n");
+    auto w = root.World();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(root.Out("crlf.scn"), error)) << error;
+    EXPECT_EQ(w->Mjd(), 60000.5);
+    EXPECT_EQ(w->View("A").rpos.x, 7000000.0);
+    EXPECT_EQ(w->View("A").rvel.z, 7500.0);
+    EXPECT_NE(w->VesselScenarioText("A").find("\n  COUNTER 7\n"), std::string::npos);
+    EXPECT_STREQ(oapiGetVesselInterface(w->Focus())->GetName(), "A") << "not the first vessel, B";
+}
+
+// Class names are relative paths of plain names: letters, digits, '_', '-', '.' and blanks; no empty,
+// "." or ".." part and no other character.
+TEST(HostFiles, ClassNamesOfPlainNames) {
+    FilesRoot root;
+    auto w = root.World();
+    int n = 0;
+    for (const char *cls : {"T/with-dash", "T/v1.5", "T/two words", "T/under_score"}) {
+        root.Write(root.In("Config/Vessels/" + std::string(cls) + ".cfg"), "Module = hosttest\n");
+        EXPECT_NE(w->CreateVessel("V" + std::to_string(n++), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr)
+            << cls << ": " << LastError(*w);
+    }
+    for (const char *cls : {"T/./ok", "T//ok", "T/a\\b", "T/a:b", "/T/ok"}) {
+        EXPECT_EQ(w->CreateVessel("V" + std::to_string(n++), cls, FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr)
+            << cls;
+        EXPECT_NE(LastError(*w).find("invalid vessel class name"), std::string::npos)
+            << cls << ": " << LastError(*w);
+    }
+}

@@ -2,7 +2,10 @@
 // and the switches of the sound and graphics-client stand-ins.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "OrbiterSoundSDK40.h"
 #include "gcAPI.h"
@@ -208,4 +211,33 @@ TEST(HostInput, HeadUpDisplayHasItsGeometryAndRecordsTextsAsLongAsGiven) {
     EXPECT_EQ(hud[1].x, 512);
     EXPECT_EQ(hud[1].y, 384);
     EXPECT_EQ(hud[1].colour, 0x00ffffu);
+}
+
+// The sound client's ranges: vessel identifiers 0 to 59 (the place in the creation order), wave slots
+// 1 to 60, options 1 to 24; each call goes to the host log and, with the time, to SoundClient.log.
+TEST(HostInput, SoundClientRangesAndItsLogFile) {
+    const vtest::TempDir root("hostsoundlog");
+    for (const char *dir : {"Modules", "Config"})
+        vtest::LinkTree(std::string(VIREO_HOST_ROOT) + "/" + dir, root.File(dir));
+    auto w = MakeWorld(/*sound=*/true, false, root.Path());
+    std::vector<OBJHANDLE> vessels;
+    for (int i = 0; i < 61; ++i)
+        vessels.push_back(w->CreateVessel("V" + std::to_string(i), "HostTest/plain",
+                                          FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    EXPECT_EQ(ConnectToOrbiterSoundDLL(vessels[59]), 59);
+    EXPECT_EQ(ConnectToOrbiterSoundDLL(vessels[60]), -1);
+    EXPECT_EQ(SoundLoadVesselWave(59, 60, "Sound/last.wav", BOTHVIEW_FADED_MEDIUM), 1);
+    EXPECT_EQ(SoundLoadVesselWave(59, 0, "Sound/none.wav", BOTHVIEW_FADED_MEDIUM), 0);
+    EXPECT_EQ(SoundSetOption(59, 24, 1), 1);
+    EXPECT_EQ(SoundSetOption(59, 25, 1), 0);
+    EXPECT_EQ(SoundPlayVesselWave(60, 1), 0);
+    EXPECT_EQ(SoundStopVesselWave(59, 60), 1);
+    const std::vector<vhost::Event> sounds = EventsOf(*w, "sound");
+    ASSERT_EQ(sounds.size(), 4u);
+    EXPECT_EQ(sounds[0].text, "ConnectToOrbiterSoundDLL V59 -> 59");
+    std::ifstream log(root.File("SoundClient.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], "0.000 " + sounds[i].text);
 }

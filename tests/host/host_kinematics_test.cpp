@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host_test_support.h"
 
@@ -246,7 +247,7 @@ TEST(HostKinematics, StatusAnglesRebuildTheOrientationTheVesselHas) {
         VESSELSTATUS s = FreeStatus(_V(7e6, 1e5, -2e5), _V(10, 20, 7500));
         s.arot = _V(0.3, -0.7, 1.1);
         s.vrot = c.vrot;
-        if (c.noseUp) s = LandedStatus(0, 0, 0);
+        if (c.noseUp) s = LandedStatus(0, 0, 30 * RAD);
         VESSEL *v = oapiGetVesselInterface(w->CreateVessel("V", "HostTest/hosttest", s));
         ASSERT_NE(v, nullptr);
         if (c.noseUp) {
@@ -530,4 +531,56 @@ TEST(HostKinematics, ShiftOfTheCentreOfGravityDuringSetUpLeavesTheLoadedPosition
     ExpectVec(v.rpos, _V(7000000, 100, -200), 0, "the loaded position");
     ExpectVec(v.hull.cgShift, _V(0.5, -1, 2), 0, "the shift made");
     ExpectVec(v.meshes[0].offset, _V(-0.5, 1, -1), 1e-12, "the geometry set up");
+}
+
+// Navigation modes 1 to 31 switch on and off and read back; a mode outside them cannot be switched on
+// and the call says so.
+TEST(HostKinematics, NavigationModesSwitchOnAndOffAndOnlyThoseThatExist) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("V", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    ASSERT_NE(v, nullptr);
+    for (int mode : {-1, 0, 32}) {
+        EXPECT_FALSE(v->ActivateNavmode(mode)) << mode;
+        EXPECT_FALSE(v->ToggleNavmode(mode)) << mode;
+        EXPECT_FALSE(v->GetNavmodeState(mode)) << mode;
+    }
+    EXPECT_TRUE(w->View("V").navmodes.empty());
+    EXPECT_TRUE(v->ActivateNavmode(NAVMODE_HLEVEL));
+    EXPECT_TRUE(v->ToggleNavmode(31));
+    EXPECT_TRUE(v->GetNavmodeState(NAVMODE_HLEVEL));
+    EXPECT_EQ(w->View("V").navmodes, (std::vector<int>{NAVMODE_HLEVEL, 31}));
+    EXPECT_TRUE(v->DeactivateNavmode(NAVMODE_HLEVEL));
+    EXPECT_TRUE(v->ToggleNavmode(31));
+    EXPECT_FALSE(v->GetNavmodeState(NAVMODE_HLEVEL));
+    EXPECT_FALSE(v->GetNavmodeState(31));
+    EXPECT_TRUE(w->View("V").navmodes.empty());
+}
+
+// An attachment leads from a parent's point for children to a child's point towards parents; a landed
+// vessel attached as a child leaves the ground and rides on its parent; a save names the child's point
+// and then the parent's.
+TEST(HostKinematics, AttachmentsLeadFromAPointForChildrenToAPointTowardsAParent) {
+    auto w = MakeWorld();
+    VESSEL *p = oapiGetVesselInterface(
+        w->CreateVessel("P", "HostTest/hosttest", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    VESSEL *c =
+        oapiGetVesselInterface(w->CreateVessel("C", "HostTest/hosttest", LandedStatus(0.3, 0.5, 0.2)));
+    ASSERT_TRUE(p && c);
+    ATTACHMENTHANDLE forChildren = p->GetAttachmentHandle(false, 0),
+                     towardsParent = c->GetAttachmentHandle(true, 0);
+    EXPECT_FALSE(p->AttachChild(c->GetHandle(), forChildren, c->GetAttachmentHandle(false, 0)));
+    EXPECT_FALSE(p->AttachChild(c->GetHandle(), p->GetAttachmentHandle(true, 0), towardsParent));
+    EXPECT_EQ(p->GetAttachmentStatus(forChildren), nullptr);
+    // Its second point towards parents, index 1, on the parent's point 0.
+    ATTACHMENTHANDLE second = c->CreateAttachment(true, _V(0, 0, 2), _V(0, 0, 1), _V(0, 1, 0), "Q");
+    ASSERT_TRUE(p->AttachChild(c->GetHandle(), forChildren, second));
+    EXPECT_EQ(c->GetFlightStatus(), 0) << "off the ground";
+    w->Step(1.0);
+    VECTOR3 onParent, onChild;
+    p->Local2Rel(_V(0, 2, 0), onParent);
+    c->Local2Rel(_V(0, 0, 2), onChild);
+    ExpectVec(onChild, onParent, 1e-6, "rides on the parent's point");
+    EXPECT_NE(w->VesselScenarioText("C").find("\n  ATTACHED 1:0,P\n"), std::string::npos)
+        << w->VesselScenarioText("C");
 }

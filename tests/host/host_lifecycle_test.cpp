@@ -392,3 +392,32 @@ TEST(HostLifecycle, SettingTheFocusGivesThePreviousFocus) {
     EXPECT_EQ(oapiGetFocusObject(), b);
     EXPECT_EQ(oapiGetFocusInterface(), oapiGetVesselInterface(b));
 }
+
+// A name with a control character is refused, the character shown as \xNN in the error: DEL (0x7f) as
+// well as those below 0x20.
+TEST(HostLifecycle, NamesWithControlCharactersAreRefusedShowingThem) {
+    auto w = MakeWorld();
+    const std::pair<std::string, const char *> cases[] = {
+        {"a\x7f", "vessel name \"a\\x7f\" holds the control character \\x7f"},
+        {"b\x1f", "vessel name \"b\\x1f\" holds the control character \\x1f"},
+        {"\x01"
+         "c",
+         "vessel name \"\\x01c\" holds the control character \\x01"},
+    };
+    for (const auto &[name, message] : cases) {
+        EXPECT_EQ(w->CreateVessel(name, "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))),
+                  nullptr);
+        const std::vector<vhost::Event> errors = EventsOf(*w, "error");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().text.find(message), std::string::npos) << errors.back().text;
+    }
+    EXPECT_EQ(oapiGetVesselCount(), 0u);
+}
+
+// Version dates on the first and last days a month can have.
+TEST(HostLifecycle, ModuleVersionDatesFromTheFirstToTheLastDay) {
+    EXPECT_EQ(Date2Int("Jan 1 2016"), 20160101);
+    EXPECT_EQ(Date2Int("Dec 31 2016"), 20161231);
+    EXPECT_EQ(Date2Int("Feb 29 2024"), 20240229);
+    EXPECT_EQ(Date2Int("Dec 0 2016"), 0);
+}

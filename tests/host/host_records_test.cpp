@@ -382,3 +382,82 @@ TEST(HostRecords, TheReferenceBodyIsEarth) {
     EXPECT_DOUBLE_EQ(oapiGetMass(earth), 398600439968871.2 / 6.67430e-11);
     EXPECT_EQ(oapiGetPlanetPeriod(earth), 86164.1);
 }
+
+// The dump gives each record as the module set it up: flames, particle streams, airfoils, animations,
+// lights and the camera, field by field.
+TEST(HostRecords, JsonDumpGivesEveryFieldAsTheModuleSetItUp) {
+    auto w = MakeWorld();
+    VESSEL *v = oapiGetVesselInterface(
+        w->CreateVessel("A", "HostTest/plain", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 7500))));
+    ASSERT_NE(v, nullptr);
+    PROPELLANT_HANDLE tank = v->CreatePropellantResource(10.0);
+    THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, -2), _V(0, 0, 1), 100.0, tank, 3000.0, 2000.0, 90000.0);
+    v->AddExhaust(th, 5.0, 0.5, _V(1, 2, 3), _V(0, 0, -1), oapiRegisterExhaustTexture("Exhaust/main"));
+    PARTICLESTREAMSPEC pss = {0,
+                              1.5,
+                              20,
+                              30,
+                              0.1,
+                              4,
+                              2,
+                              3,
+                              PARTICLESTREAMSPEC::DIFFUSE,
+                              PARTICLESTREAMSPEC::LVL_PLIN,
+                              0.1,
+                              0.9,
+                              PARTICLESTREAMSPEC::ATM_PLOG,
+                              1e-4,
+                              1,
+                              oapiRegisterParticleTexture("Smoke")};
+    static double streamLevel = 0.4;
+    v->AddParticleStream(&pss, _V(0, -1, 0), _V(0, -1, 0), &streamLevel);
+    v->CreateAirfoil(LIFT_HORIZONTAL, _V(0, 0, -3), nullptr, 1.5, 2.5, 3.5);
+    static UINT groups[2] = {4, 7};
+    static MGROUP_TRANSLATE slide(0, groups, 2, _V(0, 0.5, 0));
+    const UINT anim = v->CreateAnimation(0.25);
+    v->AddAnimationComponent(anim, 0.1, 0.9, &slide);
+    v->SetAnimation(anim, 0.75);
+    LightEmitter *light = v->AddSpotLight(_V(4, 5, 6), _V(0, 0, 1), 50.0, 1.0, 0.1, 0.01, 0.2, 0.4,
+                                          {1, 0.5f, 0.25f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0.125f, 0});
+    light->Activate(true);
+    light->SetIntensity(0.75);
+    v->SetCameraOffset(_V(0, 1, 2));
+    v->SetCameraDefaultDirection(_V(0, 0, -1), 0.3);
+    v->SetCameraRotationRange(0.1, 0.2, 0.3, 0.4);
+    const Json a = Json::parse(w->ToJson())["vessels"][0];
+    const std::pair<const char *, Json> fields[] = {
+        {"/thrusters/0/isp_ref", 2000},
+        {"/thrusters/0/p_ref", 90000},
+        {"/exhausts/0",
+         Json::parse(R"({"index": 0, "thruster": 0, "lscale": 5.0, "wscale": 0.5, "pos": [1, 2, 3],
+                                        "dir": [0, 0, -1], "texture": "Exhaust/main"})")},
+        {"/streams/0/thruster", nullptr},
+        {"/streams/0/level", 0.4},
+        {"/streams/0/pos", {0, -1, 0}},
+        {"/streams/0/texture", "Smoke"},
+        {"/streams/0/spec",
+         Json::parse(R"({"srcsize": 1.5, "srcrate": 20, "v0": 30, "srcspread": 0.1, "lifetime": 4,
+                                            "growthrate": 2, "atmslowdown": 3, "ltype": 1, "levelmap": 3, "lmin": 0.1,
+                                            "lmax": 0.9, "atmsmap": 2, "amin": 0.0001, "amax": 1})")},
+        {"/airfoils/0",
+         Json::parse(R"({"index": 0, "orientation": "horizontal", "ref": [0, 0, -3], "chord": 1.5,
+                                        "area": 2.5, "aspect": 3.5})")},
+        {"/animations/0/state", 0.75},
+        {"/animations/0/components/0",
+         Json::parse(R"({"type": "translate", "state0": 0.1, "state1": 0.9, "mesh": 0,
+                                                       "groups": [4, 7], "ref": [0, 0, 0], "axis": [0, 0.5, 0],
+                                                       "angle": 0, "parent": false})")},
+        {"/lights/0",
+         Json::parse(R"({"index": 0, "type": "spot", "active": true, "pos": [4, 5, 6], "dir": [0, 0, 1],
+                                      "range": 50, "attenuation": [1, 0.1, 0.01], "umbra": 0.2, "penumbra": 0.4,
+                                      "intensity": 0.75, "diffuse": [1, 0.5, 0.25, 1],
+                                      "specular": [0.5, 0.5, 0.5, 1], "ambient": [0, 0, 0.125, 0]})")},
+        {"/camera", Json::parse(R"({"offset": [0, 1, 2], "direction": [0, 0, -1], "tilt": 0.3,
+                                    "range": [0.1, 0.2, 0.3, 0.4]})")},
+    };
+    for (const auto &[pointer, expected] : fields) {
+        const Json::json_pointer at(pointer);
+        ASSERT_TRUE(a.contains(at)) << pointer;
+        EXPECT_EQ(a.at(at), expected) << pointer;
+    }
+}

@@ -417,3 +417,27 @@ TEST(HostScenario, LinesOfExactlyTheLimitAreReadAndWritten) {
     EXPECT_EQ(lines[0].size(), 255u);
     EXPECT_EQ(lines[1], "  PRPLEVEL 51:1");
 }
+
+// A fill level read from a scenario is written back as read while the tank's mass is unchanged, even
+// one outside 0..1 or one that the mass would not give back to the last digit; once the mass changes
+// the level written is the new one. Navigation modes 1 to 31 all go into the save.
+TEST(HostScenario, LevelsAndModesAreWrittenBackAsReadWhileUnchanged) {
+    for (const char *level : {"1.5", "0.0006493499999999999"}) {
+        SCOPED_TRACE(level);
+        auto w = MakeWorld();
+        std::string error;
+        ASSERT_TRUE(w->LoadScenario(
+            WriteScenario("asread", std::string("BEGIN_SHIPS\nA:HostTest/hosttest\n"
+                                                "  STATUS Orbiting Earth\n  RPOS 7000000 0 0\n"
+                                                "  RVEL 0 0 7500\n  PRPLEVEL 0:") +
+                                        level + "\n  NAVMODE 1 31\nEND\nEND_SHIPS\n"),
+            error))
+            << error;
+        const std::string saved = w->VesselScenarioText("A");
+        EXPECT_NE(saved.find("\n  PRPLEVEL 0:" + std::string(level) + "\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\n  NAVMODE 1 31\n"), std::string::npos) << saved;
+        VESSEL *v = w->Interface("A");
+        v->SetPropellantMass(v->GetPropellantHandleByIndex(0), 250.0);
+        EXPECT_NE(w->VesselScenarioText("A").find("\n  PRPLEVEL 0:0.5\n"), std::string::npos);
+    }
+}

@@ -1378,4 +1378,88 @@ TEST_F(PhysicsFlight, FallingPlateAtItsTerminalSpeedFeelsNoNetForce) {
     EXPECT_LT(length(force), 0.02 * length(weight));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Navigation mode 1 at its limits
+
+TEST_F(PhysicsFlight, KillRotationDrivesAGroupAtMostAtLevelOneAndNeverOneOnAnEmptyTank) {
+    // 1000 kg and a 100 kg tank, moments of inertia 1 m^2 per kg: 1100 kg m^2 about x. The pitch-down
+    // group's 50 N at 2 m stops 100 / 1100 x 0.1 rad/s of a 0.5 rad/s pitch rate in a 0.1 s step,
+    // at level 1; on an empty tank it stops nothing and stays at 0.
+    const double r = kRadius + 400e3;
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty tank" : "full tank");
+        VESSEL *ship = Add(empty ? "empty" : "full", FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r))));
+        ASSERT_NE(ship, nullptr);
+        AddAttitudeGroups(ship);
+        if (empty) ship->SetPropellantMass(ship->GetPropellantHandleByIndex(0), 0.0);
+        ship->SetAngularVel(_V(0.5, 0, 0));
+        ASSERT_TRUE(ship->ActivateNavmode(NAVMODE_KILLROT));
+        world->Step(0.1);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_ATT_PITCHDOWN), empty ? 0.0 : 1.0);
+        EXPECT_EQ(ship->GetThrusterGroupLevel(THGROUP_ATT_PITCHUP), 0.0);
+        VECTOR3 w;
+        ship->GetAngularVel(w);
+        EXPECT_NEAR(w.x, empty ? 0.5 : 0.5 - 0.1 * 100.0 / 1100.0, 1e-6);
+        EXPECT_TRUE(ship->GetNavmodeState(NAVMODE_KILLROT)) << "still turning: the mode stays on";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Burns at a high flow
+
+TEST_F(PhysicsFlight, HeavyBurnGivesIspLnM0M1ToTheLastDigits) {
+    // 1000 kg with 1000 kg of propellant burning 100 kg/s (300 kN at 3000 m/s) for half a second, far
+    // out in vacuum: the speed gained is isp ln(m0/m1) whatever the mass lost within each step.
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e12, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    PROPELLANT_HANDLE tank = ship->CreatePropellantResource(1000.0);
+    ship->SetThrusterLevel(ship->CreateThruster(_V(0, 0, -2), _V(0, 0, 1), 3e5, tank, 3000.0), 1.0);
+    for (int i = 0; i < 5; ++i) world->Step(0.1);
+    EXPECT_NEAR(ship->GetPropellantMass(tank), 950.0, 1e-9);
+    const double expected = 3000.0 * std::log(2000.0 / 1950.0);
+    EXPECT_NEAR(length(Vel(ship)), expected, 1e-10 * expected);
+}
+
+TEST_F(PhysicsFlight, StatusFillOfADefaultTankWithoutRoomIsZero) {
+    VESSEL *ship = Add("ship", FreeStatus(_V(1e11, 0, 0), _V(0, 0, 0)));
+    ASSERT_NE(ship, nullptr);
+    ship->CreatePropellantResource(0.0);
+    VESSELSTATUS s;
+    ship->GetStatus(s);
+    EXPECT_EQ(s.fuel, 0.0);
+    ship->DefSetState(&s);
+    world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("ship"), 0);
+}
+
+TEST_F(PhysicsFlight, VesselPoisonedBeforeItsFirstFrameIsHeldWhereItWasMade) {
+    const VECTOR3 rpos = _V(kRadius + 400e3, 1e3, -2e3), rvel = _V(0, 0, 7600);
+    VESSEL *v = Add("early", FreeStatus(rpos, rvel));
+    ASSERT_NE(v, nullptr);
+    Restate(v, [](VESSELSTATUS &st) { st.arot.y = std::numeric_limits<double>::quiet_NaN(); });
+    world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("early"), 1);
+    EXPECT_EQ(Pos(v).x, rpos.x);
+    EXPECT_EQ(Pos(v).y, rpos.y);
+    EXPECT_EQ(Pos(v).z, rpos.z);
+    EXPECT_EQ(Vel(v).z, rvel.z);
+}
+
+TEST_F(PhysicsFlight, AttachedVesselWithANonFiniteThrusterLevelIsHeldAndNamedOnce) {
+    // Two vessels of the test module, the second on the first's point for children.
+    const VECTOR3 rpos = _V(kRadius + 400e3, 0, 0);
+    OBJHANDLE base = world->CreateVessel("base", "HostTest/hosttest", FreeStatus(rpos, _V(0, 0, 7600)));
+    OBJHANDLE load = world->CreateVessel("load", "HostTest/hosttest", FreeStatus(rpos, _V(0, 0, 7600)));
+    VESSEL *b = oapiGetVesselInterface(base), *l = oapiGetVesselInterface(load);
+    ASSERT_TRUE(b && l);
+    ASSERT_TRUE(b->AttachChild(load, b->GetAttachmentHandle(false, 0), l->GetAttachmentHandle(true, 0)));
+    PROPELLANT_HANDLE tank = l->GetPropellantHandleByIndex(0);
+    const double full = l->GetPropellantMass(tank);
+    l->SetThrusterLevel(l->GetThrusterHandleByIndex(0), std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < 3; ++i) world->Step(0.1);
+    EXPECT_EQ(ErrorsNaming("load"), 1);
+    EXPECT_EQ(ErrorsNaming("base"), 0);
+    EXPECT_EQ(l->GetPropellantMass(tank), full);
+}
+
 }  // namespace

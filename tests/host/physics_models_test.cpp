@@ -348,3 +348,35 @@ TEST(PhysicsGravity, PointMassFieldIsMuOverR2InwardAndZeroAtTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// The anomalies and longitudes of an ellipse: eccentric anomaly E from tan(E/2) = sqrt((1-e)/(1+e))
+// tan(nu/2), mean anomaly M = E - e sin E, mean longitude L = Omega + omega + M and true longitude
+// Omega + omega + nu; the time to periapsis (2 pi - M) / n; the semi-minor axis a sqrt(1 - e^2) and the
+// semi-latus rectum a (1 - e^2).
+TEST(PhysicsOrbit, AnomaliesAndLongitudesOfAnEllipse) {
+    const double rp = kEarthRadius + 300e3, ra = kEarthRadius + 2000e3;  // m
+    const double e = (ra - rp) / (ra + rp), a = 0.5 * (ra + rp), n = std::sqrt(kEarthMu / (a * a * a));
+    const double lan = 40.0 * RAD, argPeri = 30.0 * RAD;
+    const auto wrap = [](double x) { return std::fmod(std::fmod(x, PI2) + PI2, PI2); };
+    for (double nu : {60.0 * RAD, 200.0 * RAD}) {
+        SCOPED_TRACE(nu * DEG);
+        const OrbitState s = StateOnOrbit(rp, e, 28.5 * RAD, lan, argPeri, nu);
+        ELEMENTS el;
+        ORBITPARAM prm;
+        ASSERT_TRUE(vhost::OrbitalElements(s.pos, s.vel, kEarthMu, el, &prm));
+        const double E = wrap(2 * std::atan(std::sqrt((1 - e) / (1 + e)) * std::tan(nu / 2)));
+        const double M = wrap(E - e * std::sin(E));
+        EXPECT_NEAR(prm.EcA, E, 1e-9);
+        EXPECT_NEAR(prm.MnA, M, 1e-9);
+        EXPECT_NEAR(el.L, wrap(lan + argPeri + M), 1e-9);
+        EXPECT_NEAR(prm.MnL, wrap(lan + argPeri + M), 1e-9);
+        EXPECT_NEAR(prm.TrL, wrap(lan + argPeri + nu), 1e-9);
+        EXPECT_NEAR(prm.PeT, (PI2 - M) / n, 1e-6);
+        EXPECT_NEAR(prm.SMi, a * std::sqrt(1 - e * e), 1e-6);
+        EXPECT_NEAR(prm.Lec, a * (1 - e * e), 1e-6);
+    }
+}
+
+}  // namespace

@@ -511,3 +511,31 @@ TEST(PitchProgram, BeforeThePitchOverTheTargetLeansAgainstTheGroundSpeed) {
 
 }  // namespace
 }  // namespace lvtest
+
+namespace lvtest {
+namespace {
+
+// Climbing fast just below the cut-off altitude with a few seconds of burn left, the law asks for a
+// sine below -0.9962: the pitch is held at asin(-0.9962), 85.0035 deg below the horizon.
+TEST(PitchProgram, ClosedLoopLawHoldsThePitchAtItsFloor) {
+    struct {
+        double up, gap, burn;  // m/s climbing, m below the cut-off altitude, s of core burn left
+    } cases[] = {{200, 1200, 5}, {150, 600, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.up);
+        const double cutoff = 186000;
+        PitchWorld p(kS37, At(0.3, cutoff - c.gap, 3000, 0, c.up));
+        VESSEL *v = p.g.v;
+        v->SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
+        THRUSTER_HANDLE core = v->GetThrusterHandleByIndex(CoreEngineIndex(kS37));
+        v->SetPropellantMass(v->GetPropellantHandleByIndex(0),
+                             c.burn * v->GetThrusterMax(core) / v->GetThrusterIsp(core));
+        const LvState f = p.Run(4, 30 * kRad, cutoff, 3);
+        EXPECT_EQ(f.state.pitchCommand, std::asin(-0.9962));
+        EXPECT_NEAR(f.state.pitchCommand / kRad, -85.0035, 5e-5);
+        EXPECT_EQ(f.state.ascentPhase, 4);
+    }
+}
+
+}  // namespace
+}  // namespace lvtest

@@ -52,6 +52,7 @@ void HostTest::clbkSetClassCaps(FILEHANDLE cfg) {
     if (!oapiReadItem_float(cfg, "Flag", payloadFlag)) payloadFlag = 0;
     char label[256];  // the host copies at most 255 characters and a zero
     if (oapiReadItem_string(cfg, "Label", label)) {
+        classLabel = label;
         char line[300];
         std::snprintf(line, sizeof line, "label %s", label);
         Trace(line);
@@ -99,6 +100,7 @@ void HostTest::clbkLoadStateEx(FILEHANDLE scn, void *status) {
 void HostTest::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);  // the host's own lines first
     oapiWriteScenario_int(scn, "COUNTER", counter);
+    if (!classLabel.empty()) oapiWriteScenario_string(scn, "LABEL", classLabel.c_str());
 }
 
 void HostTest::clbkPostCreation() {

@@ -6,6 +6,8 @@
 // in which the host calls them.
 #pragma once
 
+#include <string>
+
 #include "Orbitersdk.h"
 
 class HostTest final : public VESSEL3 {
@@ -36,6 +38,7 @@ private:
     char partClass[256] = {};              // its class: the class file's "PartClass", else the vessel's own
     bool showGeometry = false;             // key G: the display's geometry on the head-up display
     double payloadFlag = 0;                // persisted as "FLAG" (a float item of the class file)
+    std::string classLabel;                // the class file's "Label", saved as "LABEL" (not read back)
     VECTOR3 pendingShift{};                // scenario line "SHIFTCG": shifted in clbkPostCreation, not saved
     THRUSTER_HANDLE mainThruster[2] = {};  // the two main engines (vessel frame +z thrust)
     THGROUP_HANDLE mainGroup = nullptr;
