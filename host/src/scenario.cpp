@@ -159,6 +159,7 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
             int n = 0;
             if (!ParseInt(m, n) || n < 1 || n > 31) {
                 ok = false;
+                h.navmodes.clear();  // a line ignored sets no mode, not even those before the fault
                 break;
             }
             h.navmodes.push_back(n);

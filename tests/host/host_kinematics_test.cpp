@@ -584,3 +584,33 @@ TEST(HostKinematics, AttachmentsLeadFromAPointForChildrenToAPointTowardsAParent)
     EXPECT_NE(w->VesselScenarioText("C").find("\n  ATTACHED 1:0,P\n"), std::string::npos)
         << w->VesselScenarioText("C");
 }
+
+// The ground speed in each frame. A quarter sidereal day after the epoch the body has turned by 90 deg:
+// longitude 0 lies on +z and east there is -x. A vessel 100 km over longitude 0 on the equator moves
+// 100 m/s east and 20 m/s up over the ground; in the body-fixed frame (x through longitude 0, z
+// through 90 deg east) that is (20, 0, 100).
+TEST(HostKinematics, GroundSpeedInEachFrame) {
+    const double r = kRadius + 100e3;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "BEGIN_ENVIRONMENT\n  Date MJD %.17g\nEND_ENVIRONMENT\nBEGIN_SHIPS\nG:HostTest/plain\n"
+                  "  STATUS Orbiting Earth\n  RPOS 0 0 %.17g\n  RVEL %.17g 0 20\nEND\nEND_SHIPS\n",
+                  51544.5 + 86164.1 / 86400.0 / 4, r, -r * kOmega - 100);
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("frames", text), error)) << error;
+    VESSEL *v = w->Interface("G");
+    const struct {
+        REFFRAME frame;
+        VECTOR3 expected;
+        const char *name;
+    } cases[] = {{FRAME_GLOBAL, _V(-100, 0, 20), "global"},
+                 {FRAME_LOCAL, _V(-100, 0, 20), "vessel (axes along the global ones)"},
+                 {FRAME_HORIZON, _V(100, 20, 0), "horizon"},
+                 {FRAME_REFLOCAL, _V(20, 0, 100), "body-fixed"}};
+    for (const auto &c : cases) {
+        VECTOR3 gs;
+        ASSERT_TRUE(v->GetGroundspeedVector(c.frame, gs)) << c.name;
+        ExpectVec(gs, c.expected, 1e-6, c.name);
+    }
+}

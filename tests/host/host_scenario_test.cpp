@@ -340,6 +340,8 @@ TEST(HostScenario, HostLinesWithValuesOutOfRange) {
          }},
         {"NAVMODE 0", "malformed line \"NAVMODE 0\"",
          [](const vhost::VesselView &a) { return a.navmodes.empty(); }},
+        {"NAVMODE 1 0", "malformed line \"NAVMODE 1 0\"",
+         [](const vhost::VesselView &a) { return a.navmodes.empty(); }},
         {"NAVMODE 32", "malformed line \"NAVMODE 32\"",
          [](const vhost::VesselView &a) { return a.navmodes.empty(); }},
         {"ATTACHED -1:0,P", "vessel \"A\" cannot be attached to \"\": its ATTACHED line is malformed",
@@ -440,4 +442,16 @@ TEST(HostScenario, LevelsAndModesAreWrittenBackAsReadWhileUnchanged) {
         v->SetPropellantMass(v->GetPropellantHandleByIndex(0), 250.0);
         EXPECT_NE(w->VesselScenarioText("A").find("\n  PRPLEVEL 0:0.5\n"), std::string::npos);
     }
+}
+
+// State values are written in the shortest form that reads back to the same double: 16 or 17 digits
+// where it takes them.
+TEST(HostScenario, StateValuesAreWrittenInTheShortestFormThatReadsBack) {
+    auto w = MakeWorld();
+    ASSERT_NE(
+        w->CreateVessel("V", "HostTest/plain", FreeStatus(_V(7e6 + 1.0 / 3, 0, 0), _V(0, 0.1 + 0.2, 7500))),
+        nullptr);
+    const std::string text = w->VesselScenarioText("V");
+    EXPECT_NE(text.find("\n  RPOS 7000000.333333333 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  RVEL 0 0.30000000000000004 7500\n"), std::string::npos) << text;
 }
