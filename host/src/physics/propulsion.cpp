@@ -23,16 +23,6 @@ ThrustLoads FullThrust(const Thruster &t, double pressure) {
     return loads;
 }
 
-ThrustLoads ThrusterLoads(const Vessel &v, double pressure) {
-    ThrustLoads loads;
-    for (const auto &t : v.thrusters) {
-        const ThrusterRecord &r = t->rec;
-        if (!(r.level > 0.0) || !t->tank || *t->tank->mass <= 0.0) continue;
-        AddThrust(loads, r, Flow(r) * ThrusterIsp(r.ispVac, r.ispRef, r.pRef, pressure));
-    }
-    return loads;
-}
-
 ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt) {
     // Each tank's demand over the step first, so thrusters sharing a tank share what it holds. The
     // thrust is summed at full share meanwhile; only when a tank cannot meet its demand is it summed

@@ -33,13 +33,10 @@ struct ThrustLoads {
 // Force and torque of one thruster at level 1 and ambient pressure (Pa), whatever its tank holds.
 ThrustLoads FullThrust(const Thruster &t, double pressure);
 
-// Force and torque of a vessel's thrusters at their levels and ambient pressure (Pa). A thruster
-// without a tank, or with an empty one, gives nothing.
-ThrustLoads ThrusterLoads(const Vessel &v, double pressure);
-
-// The same over a step of dt (s), drawing each thruster's flow from its tank: a tank that runs dry
-// within the step gives its thrusters' thrust for the part of the step it lasts, averaged over the
-// step.
+// Force and torque of a vessel's thrusters at their levels and ambient pressure (Pa) over a step of
+// dt (s), drawing each thruster's flow from its tank: a thruster without a tank, or with an empty one,
+// gives nothing; a tank that runs dry within the step gives its thrusters' thrust for the part of the
+// step it lasts, averaged over the step.
 ThrustLoads BurnThrusters(Vessel &v, double pressure, double dt);
 
 }  // namespace vhost
