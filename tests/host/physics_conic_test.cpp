@@ -118,6 +118,9 @@ std::vector<Start> Starts() {
         OnOrbit("e 1000 incoming retrograde", rp, 1000.0, PI - 0.3, -1.5),
         {"radial escape", _V(0, rp, 0), _V(0, 15000, 0)},
         {"radial, barely escaping", _V(rp, 0, 0), _V(1.000001 * vEscape, 0, 0)},
+        // Closed by the last bit of a double, open in long double: 1/a is 5e-23 or -1e-23 per metre.
+        {"at escape speed", _V(1941167.3879612444, 1441567.9005558291, 3763323.1263085487),
+         _V(11229.638218804503, -2057.3299600199807, 6919.7347435103156)},
         OnOrbit("circle 300 km", 6671010.0, 0.0, 0.9, 0.0),
         OnOrbit("ellipse e 0.5 retrograde", rp, 0.5, PI - 0.3, 2.0),
         OnOrbit("ellipse e 0.99", rp, 0.99, 0.3, -1.0),

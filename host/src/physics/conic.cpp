@@ -103,13 +103,15 @@ Coast AdvanceOnConic(VECTOR3 &pos, VECTOR3 &vel, double mu, double dt, double &l
     // An ellipse repeats itself every period: only what is left of the time beyond whole revolutions
     // moves the vessel, which passes its periapsis in every whole revolution. The period is worked out
     // in long double: a frame can hold a million revolutions, and the last bit of a double's period,
-    // taken off each of them, would move the vessel by 1e-10 of a revolution.
+    // taken off each of them, would move the vessel by 1e-10 of a revolution. (A path closed by the
+    // last bit of a double can be open in long double: its period is then endless.)
     bool passes = false;
     if (p.alpha > 0.0) {
         using Long = long double;
         const Long x = pos.x, y = pos.y, z = pos.z, u = vel.x, v = vel.y, w = vel.z, m = mu;
         const Long alpha = 2.0L / std::sqrt(x * x + y * y + z * z) - (u * u + v * v + w * w) / m;
-        const Long period = 6.283185307179586476925286766559L / std::sqrt(m * alpha * alpha * alpha);  // s
+        Long period = std::numeric_limits<Long>::infinity();  // s
+        if (alpha > 0.0L) period = 6.283185307179586476925286766559L / std::sqrt(m * alpha * alpha * alpha);
         passes = dt >= period;
         dt = static_cast<double>(std::fmod(static_cast<Long>(dt), period));
     }
