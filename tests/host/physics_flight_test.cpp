@@ -261,8 +261,9 @@ void LightThruster(VESSEL *v, double propellant) {
 
 TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
     // Frames of 1e5 s. A vessel that only coasts crosses them; one that burns, whose path ahead reaches
-    // the ground, or the air it feels, or that tumbles beyond 100000 turns of half a radian, stays
-    // where it was (on the ground: where it stands) and the log says why, once, until it crosses a frame.
+    // the ground, or the air it feels, or cannot be solved, or that tumbles beyond 100000 turns of half
+    // a radian, stays where it was (on the ground: where it stands) and the log says why, once, until it
+    // crosses a frame.
     const auto circular = [](double height) {
         const double r = kRadius + height;
         return FreeStatus(_V(r, 0, 0), _V(0, 0, std::sqrt(kMu / r)));
@@ -294,6 +295,8 @@ TEST_F(PhysicsFlight, LongFrameHoldsAVesselThatDoesMoreThanCoastOnceSayingWhy) {
         // that has passed it and recedes.
         {"plunging fast", FreeStatus(incoming.pos, incoming.vel), [](VESSEL *) {}, "reaches the ground"},
         {"escaping", FreeStatus(outgoing.pos, outgoing.vel), [](VESSEL *) {}, nullptr},
+        // So fast that no place within the range of numbers is where a frame leaves it.
+        {"beyond reach", FreeStatus(_V(7e6, 0, 0), _V(0, 0, 1e305)), [](VESSEL *) {}, "could not be solved"},
         // Falls to the centre in 1.8e6 s, after these frames.
         {"falling from afar", atRest(1e9), [](VESSEL *) {}, nullptr},
         {"winged low", circular(300e3),

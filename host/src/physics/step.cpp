@@ -168,7 +168,7 @@ double TurnSteps(const VECTOR3 &w, const VECTOR3 &inertia, double dt) {
 // Why a vessel cannot cross a frame too long for sub-steps within their limits, or null when it can: on
 // the ground burning nothing it stands where it stands; in free flight, burning nothing, it moves along
 // its conic (pos and vel, m and m/s, are moved there) as long as that path stays clear of the ground
-// and, should the air act on it (through airfoils, or a damped rotation), above the air.
+// and, should the air act on it (through airfoils, or a damped rotation), above the air, and is solved.
 const char *WhyHeld(Vessel &v, double mass, double dt, VECTOR3 &pos, VECTOR3 &vel) {
     for (const Thruster *t : LitThrusters(v))
         if (t->tank && *t->tank->mass > 0.0) return "burns propellant";
@@ -177,7 +177,9 @@ const char *WhyHeld(Vessel &v, double mass, double dt, VECTOR3 &pos, VECTOR3 &ve
     const bool feelsAir = !v.airfoils.empty() || (length(v.hull.rotDrag) > 0.0 && length(s.vrot) > 0.0);
     const double floor = kBodyRadius + (feelsAir ? kAtmosphereTop : v.touchdownReach);  // m from the centre
     double lowest;
-    if (!AdvanceOnConic(pos, vel, kBodyMu, dt, lowest) || !(lowest > floor))
+    const Coast coast = AdvanceOnConic(pos, vel, kBodyMu, dt, lowest);
+    if (coast == Coast::kUnsolved) return "flies on a path that could not be solved for the frame";
+    if (coast != Coast::kMoved || !(lowest > floor))
         return feelsAir ? "flies on a path that enters the air" : "flies on a path that reaches the ground";
     if (TurnSteps(s.vrot, v.hull.pmi * mass, dt) > kMaxSubSteps) return "tumbles";
     return nullptr;
