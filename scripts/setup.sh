@@ -54,12 +54,22 @@ configure_preset() {
     (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null)
 }
 
-# VIREO_WERROR=ON in the environment makes compiler warnings errors (CI sets it).
+# Builds a preset: every target, or those given after it (scripts/fly: fly). VIREO_WERROR=ON in the
+# environment makes compiler warnings errors (CI sets it), =OFF makes them warnings again; the build
+# folder keeps the last one given, so scripts run one after the other without it (scripts/fly after
+# .ci/run) build with the same flags and rebuild nothing that did not change.
 build_preset() {
     local preset="$1"
+    shift
     if [ "$preset" = asan ]; then
         need_clang
     fi
-    configure_preset "$preset" -DVIREO_WERROR="${VIREO_WERROR:-OFF}"
-    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)")
+    local options=()
+    if [ -n "${VIREO_WERROR:-}" ]; then
+        options+=(-DVIREO_WERROR="$VIREO_WERROR")
+    fi
+    configure_preset "$preset" "${options[@]}"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}")
 }

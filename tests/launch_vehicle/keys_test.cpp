@@ -216,17 +216,25 @@ TEST(LaunchVehicleKeys, OrbitPseudoKeys) {
     for (DWORD code : {2902u, 2903u, 2904u}) {
         for (const char *text : {"", "north", "nan"}) {
             SCOPED_TRACE(std::to_string(code) + " \"" + text + "\"");
-            // The vehicle's saved lines hold the whole flight state: nothing changes.
+            // A text that is no number changes nothing: neither the orbit, which the saved lines show
+            // only rounded, nor those lines.
+            const LvState was = w.State();
             const std::vector<std::string> before = VesselLines(w.world.ScenarioText(), "LV");
             EXPECT_EQ(SendText(w.vessel, code, text), 1);
+            const LvState now = w.State();
+            EXPECT_EQ(now.state.perigeeAltitude, was.state.perigeeAltitude);
+            EXPECT_EQ(now.state.apogeeAltitude, was.state.apogeeAltitude);
+            EXPECT_EQ(now.state.cutoffAltitude, was.state.cutoffAltitude);
+            EXPECT_EQ(now.state.targetInclination, was.state.targetInclination);
             EXPECT_EQ(VesselLines(w.world.ScenarioText(), "LV"), before);
         }
     }
 }
 
-// Any number a pseudo-key brings in is saved whole: the vehicle's lines fit the host's line limit and a
-// reload gives the flight the same target orbit back.
-TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadWhole) {
+// Any number a pseudo-key brings in is held within the bound a saved value keeps to and saved rounded to
+// its line's decimals: the vehicle's lines fit the host's line limit and a reload gives the flight the
+// same target orbit back.
+TEST(LaunchVehicleKeys, HugeOrbitValuesSaveAndReloadAsFlown) {
     const struct {
         DWORD code;
         const char *text;

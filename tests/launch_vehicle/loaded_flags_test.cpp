@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,13 @@ std::string FlagScenario(const BuildRow &b, const std::vector<std::string> &line
     return VehicleScenario(std::string("VireoTest/lvtest_") + b.module, lines);
 }
 
-// The line of the head-up display that begins with the text, null when none does.
-const vhost::HudText *HudLine(VehicleWorld &w, const std::string &prefix) {
+// The line of the head-up display that begins with the text, as drawn now; none when none does.
+std::optional<vhost::HudText> HudLine(VehicleWorld &w, const std::string &prefix) {
     EXPECT_TRUE(w.world.DrawHud());
-    static std::vector<vhost::HudText> hud;
-    hud = w.View().hud;
-    for (const vhost::HudText &t : hud) {
-        if (t.text.rfind(prefix, 0) == 0) return &t;
+    for (const vhost::HudText &t : w.View().hud) {
+        if (t.text.rfind(prefix, 0) == 0) return t;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // A payload from the test module, attached through the payload pseudo-key.
@@ -63,16 +62,16 @@ TEST(LoadedFlags, FairingFlag) {
                 const double stages = ThreeStage(b) ? 5680 + 900 : 5680;
                 EXPECT_EQ(w.View().hull.emptyMass, b.emptyMassBase[0] + stages + (v == 0 ? 880 : 0));
 
-                const vhost::HudText *j = HudLine(w, "J = ");
+                std::optional<vhost::HudText> j = HudLine(w, "J = ");
                 if (v == 0) {
-                    ASSERT_NE(j, nullptr);
+                    ASSERT_TRUE(j.has_value());
                     EXPECT_EQ(j->text, "J = Jettison Fairing");
                 } else {
-                    EXPECT_EQ(j, nullptr) << "no payload to offer";
+                    EXPECT_FALSE(j.has_value()) << "no payload to offer";
                 }
                 AttachPayload(w);
                 j = HudLine(w, "J = ");
-                ASSERT_NE(j, nullptr);
+                ASSERT_TRUE(j.has_value());
                 EXPECT_EQ(j->text, v == 0 ? "J = Jettison Fairing" : "J = Jettison Payload");
 
                 const size_t from = w.LogSize();
@@ -86,7 +85,7 @@ TEST(LoadedFlags, FairingFlag) {
             {
                 // In the second stage the spin-up line and key want the fairing gone: 1.
                 VehicleWorld w(b, FlagScenario(b, {fair, "SOST 1 0 6 0 0"}));
-                EXPECT_EQ(HudLine(w, "G = ") != nullptr, v == 1);
+                EXPECT_EQ(HudLine(w, "G = ").has_value(), v == 1);
                 EXPECT_EQ(w.world.SendKey(OAPI_KEY_G), 1);
                 EXPECT_EQ(w.State().state.spinState, v == 1 ? SPINNING_UP : SPIN_IDLE);
             }
@@ -107,39 +106,61 @@ TEST(LoadedFlags, FairingFlag) {
 // shows an active autopilot for any switch that is not 0; key V turns 0 on and anything else off; the
 // upper-stage guidance aims at the user's orbit only while its switch is 1.
 TEST(LoadedFlags, AutopilotSwitches) {
+    // One step from a loaded "SOST": the first-stage autopilot runs when its switch is 1, otherwise the
+    // upper stage's when its switch is 1, and at most one runs. The first-stage countdown moves the
+    // clock in the first stage only (in the second stage that autopilot does nothing); the upper
+    // stage's coast moves it in either stage. Whether the clock moved after one step of 0.1 s:
+    struct Row {
+        int first, upper, stage;
+        bool clockRuns;
+    };
+    const Row rows[] = {
+        // The first stage's switch at -1, 0 or 2: only an upper-stage switch of 1 runs anything.
+        {-1, 0, 0, false},
+        {-1, 0, 1, false},
+        {-1, 1, 0, true},
+        {-1, 1, 1, true},
+        {0, 0, 0, false},
+        {0, 0, 1, false},
+        {0, 1, 0, true},
+        {0, 1, 1, true},
+        {2, 0, 0, false},
+        {2, 0, 1, false},
+        {2, 1, 0, true},
+        {2, 1, 1, true},
+        // At 1 the first-stage autopilot runs, and the upper stage's does not even when on.
+        {1, 0, 0, true},
+        {1, 0, 1, false},
+        {1, 1, 0, true},
+        {1, 1, 1, false},
+    };
     const BuildRow &b = BuildNamed("vireo9_s37");
+    for (const Row &r : rows) {
+        const std::string sost = "SOST " + std::to_string(r.stage) + " " + std::to_string(r.first) + " " +
+                                 (r.stage == 0 ? "0 " : "6 ") + std::to_string(r.upper) + " 0";
+        SCOPED_TRACE(sost);
+        VehicleWorld w(b, FlagScenario(b, {sost}));
+        EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "SOST"), sost.substr(5));
+        const std::optional<vhost::HudText> line = HudLine(w, "V = ");
+        ASSERT_TRUE(line.has_value());
+        const bool active = r.first != 0 || r.upper != 0;
+        EXPECT_EQ(line->text, active ? "V = Launch Autopilot Active" : "V = Start Launch Autopilot");
+        EXPECT_EQ(line->colour, active ? kActiveColour : kStartColour);
+        w.world.Step(0.1);
+        EXPECT_NEAR(w.State().state.sequenceTimer, r.clockRuns ? 0.1 : 0.0, 1e-12);
+        EXPECT_EQ(w.State().state.firstStageAutopilotOn, r.first);
+        EXPECT_EQ(w.State().state.upperStageAutopilotOn, r.upper) << "no autopilot switches itself off";
+    }
     for (int v : kFlagValues) {
         const std::string n = std::to_string(v);
-        for (int upper : {0, 1}) {
-            // v is the first stage's switch. A step runs the first-stage autopilot at 1 (its
-            // countdown moves the clock in the first stage; in the second it does nothing), else the
-            // upper stage's at 1 (its coast moves the clock in either stage).
-            for (int stage : {0, 1}) {
-                const std::string sost = "SOST " + std::to_string(stage) + " " + n + " " +
-                                         (stage == 0 ? "0 " : "6 ") + std::to_string(upper) + " 0";
-                SCOPED_TRACE(sost);
-                VehicleWorld w(b, FlagScenario(b, {sost}));
-                EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "SOST"), sost.substr(5));
-                const vhost::HudText *line = HudLine(w, "V = ");
-                ASSERT_NE(line, nullptr);
-                const bool active = v != 0 || upper != 0;
-                EXPECT_EQ(line->text, active ? "V = Launch Autopilot Active" : "V = Start Launch Autopilot");
-                EXPECT_EQ(line->colour, active ? kActiveColour : kStartColour);
-                w.world.Step(0.1);
-                const bool runs = stage == 0 ? v == 1 || upper == 1 : v != 1 && upper == 1;
-                EXPECT_NEAR(w.State().state.sequenceTimer, runs ? 0.1 : 0.0, 1e-12);
-                EXPECT_EQ(w.State().state.firstStageAutopilotOn, v);
-                EXPECT_EQ(w.State().state.upperStageAutopilotOn, upper) << "no autopilot switches itself off";
-            }
-        }
         {
             // v as the upper stage's switch, in the second stage with the first stage's off.
             const std::string sost = "SOST 1 0 6 " + n + " 0";
             SCOPED_TRACE(sost);
             VehicleWorld w(b, FlagScenario(b, {sost}));
             EXPECT_EQ(ScenarioValue(w.world.ScenarioText(), "LV", "SOST"), sost.substr(5));
-            const vhost::HudText *line = HudLine(w, "V = ");
-            ASSERT_NE(line, nullptr);
+            const std::optional<vhost::HudText> line = HudLine(w, "V = ");
+            ASSERT_TRUE(line.has_value());
             EXPECT_EQ(line->text, v != 0 ? "V = Launch Autopilot Active" : "V = Start Launch Autopilot");
             w.world.Step(0.1);
             EXPECT_NEAR(w.State().state.sequenceTimer, v == 1 ? 0.1 : 0.0, 1e-12);
