@@ -71,5 +71,7 @@ build_preset() {
     configure_preset "$preset" "${options[@]}"
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
-    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}")
+    # A build with nothing to do says nothing: ninja's line for it is left out.
+    (cd "$ROOT" && cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}") |
+        { grep --line-buffered -vx 'ninja: no work to do\.' || true; }
 }
