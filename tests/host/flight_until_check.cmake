@@ -4,7 +4,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 # CASES: --dt, --until, the record's times (";" between them), the saved date (60000.5 days and --until).
 foreach(case "3@10@3.000,6.000,9.000,10.000@60000.50011574074"
-             "1e10@1e-6@0.000@60000.500000000015"
+             "1e10@1e-6@0.000001@60000.500000000015"
              "0.4@1@0.400,0.800,1.000@60000.50001157408")
     string(REPLACE "@" ";" case "${case}")
     list(GET case 0 dt)
