@@ -1,6 +1,7 @@
 #include "frames.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -11,7 +12,9 @@ Frames::Frames(const Options &opt)
       accel_(opt.timeAccel),
       frame_(opt.dt * opt.timeAccel),
       until_(opt.until),
-      slack_(1e-6 * std::min(frame_, opt.until)) {
+      // The clock's rounding adds up over the frames, bounded by a millionth of a frame.
+      slack_(std::min(8 * DBL_EPSILON * opt.until * std::max(1.0, opt.until / frame_),
+                      1e-6 * std::min(frame_, opt.until))) {
     // The shortest frame: a whole one, or one that an entry or --until cuts from the grid.
     std::vector<double> ends{0, opt.until};
     for (const ScriptEntry &e : opt.script) ends.push_back(e.time);

@@ -10,8 +10,8 @@ class Frames {
 public:
     explicit Frames(const Options &opt);
 
-    // Times closer than this are one: what the clock's rounding over the run's frames may add up to, a
-    // millionth of a frame (or of --until, when that is shorter).
+    // Times closer than this are one: what the clock's rounding over the run's frames may add up to, at
+    // most a millionth of a frame (or of --until, when that is shorter).
     double Slack() const { return slack_; }
     bool Ended(double now) const { return until_ - now <= slack_; }
     // The dt to step from `now` to the next end of a frame: the grid, `next` (the next entry's time) or
