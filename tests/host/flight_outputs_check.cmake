@@ -82,3 +82,18 @@ execute_process(COMMAND ${FLIGHT} --help RESULT_VARIABLE rc OUTPUT_FILE /dev/ful
 if(NOT rc EQUAL 1 OR NOT err MATCHES "^flight: error: cannot write the timeline[^\n]*\n$")
     message(FATAL_ERROR "flight --help > /dev/full: exit ${rc}: ${err}")
 endif()
+
+# --save writes the scenario's bytes as they were read, a Latin-1 byte in a name among them, so that
+# the save loads back exactly; the timeline shows that byte as UTF-8.
+file(READ ${SCENARIO} scenario)
+string(ASCII 176 degree)
+string(REPLACE "Sat" "Sat${degree}" scenario "${scenario}")
+file(WRITE ${OUT}/latin1.scn "${scenario}")
+execute_process(COMMAND ${FLIGHT} --until 0.1 --save ${OUT}/latin1_saved.scn ${OUT}/latin1.scn
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ ${OUT}/latin1_saved.scn saved HEX)
+file(WRITE ${OUT}/latin1_timeline.txt "${out}")
+file(READ ${OUT}/latin1_timeline.txt out HEX)
+if(NOT rc EQUAL 0 OR NOT saved MATCHES "536174b03a" OR NOT out MATCHES "536174c2b03a")
+    message(FATAL_ERROR "the Latin-1 name (exit ${rc}): ${err}\n${out}")
+endif()
