@@ -2,6 +2,17 @@
 # so the last row of the record, the end report and the saved date are those of --until.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+# The times of the record's rows.
+function(record_times var)
+    file(STRINGS ${OUT}/r.csv rows)
+    list(REMOVE_AT rows 0)
+    set(got "")
+    foreach(row ${rows})
+        string(REGEX MATCH "^[^,]+" t "${row}")
+        list(APPEND got ${t})
+    endforeach()
+    set(${var} "${got}" PARENT_SCOPE)
+endfunction()
 # CASES: --dt, --until, the record's times (";" between them), the saved date (60000.5 days and --until).
 foreach(case "3@10@3.000,6.000,9.000,10.000@60000.50011574074"
              "1e10@1e-6@0.000001@60000.500000000015"
@@ -17,13 +28,7 @@ foreach(case "3@10@3.000,6.000,9.000,10.000@60000.50011574074"
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "--dt ${dt} --until ${until}: flight exited with ${rc}: ${err}")
     endif()
-    file(STRINGS ${OUT}/r.csv rows)
-    list(REMOVE_AT rows 0)
-    set(got "")
-    foreach(row ${rows})
-        string(REGEX MATCH "^[^,]+" t "${row}")
-        list(APPEND got ${t})
-    endforeach()
+    record_times(got)
     string(REPLACE "," ";" times "${times}")
     if(NOT got STREQUAL times)
         message(FATAL_ERROR "--dt ${dt} --until ${until}: record times ${got}, expected ${times}")
@@ -44,13 +49,7 @@ foreach(case "0.1@1e-10@0.0000000001" "0.0004@0.002@0.0004,0.0008,0.0012,0.0016,
     list(GET case 2 times)
     execute_process(COMMAND ${FLIGHT} --dt ${dt} --until ${until} --record ${OUT}/r.csv ${SCENARIO}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    file(STRINGS ${OUT}/r.csv rows)
-    list(REMOVE_AT rows 0)
-    set(got "")
-    foreach(row ${rows})
-        string(REGEX MATCH "^[^,]+" t "${row}")
-        list(APPEND got ${t})
-    endforeach()
+    record_times(got)
     string(REPLACE "," ";" times "${times}")
     list(GET times -1 last)
     if(NOT rc EQUAL 0 OR NOT got STREQUAL times OR NOT out MATCHES "\nend at ${last} s: ")
