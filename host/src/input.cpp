@@ -1,19 +1,21 @@
 #include "input.h"
 
 #include <strings.h>
-#include <cstring>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "HostKeys.h"
 #include "lifecycle.h"
 #include "text.h"
 
 namespace vhost {
 
 namespace {
-
-struct KeyName {
-    const char *name;
-    DWORD code;
-};
 
 // clang-format off
 const KeyName kKeys[] = {
@@ -44,6 +46,38 @@ bool StartsWithNoCase(const std::string &s, const char *prefix) {
     return s.size() > n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
+// Letters changed, added or left out to make one name of the other, in any case.
+size_t Edits(const std::string &a, const char *b) {
+    const size_t n = std::strlen(b);
+    std::vector<size_t> row(n + 1);
+    for (size_t j = 0; j <= n; ++j) row[j] = j;
+    for (const char ca : a) {
+        size_t diagonal = row[0]++;
+        for (size_t j = 1; j <= n; ++j) {
+            const bool same = std::toupper(static_cast<unsigned char>(ca)) == b[j - 1];
+            diagonal =
+                std::exchange(row[j], std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)}));
+        }
+    }
+    return row[n];
+}
+
+// The names nearest to an unknown one: those it begins first, then by the letters to change.
+std::string NearestNames(const std::string &asked) {
+    std::vector<const KeyName *> names;
+    for (const KeyName &k : kKeys) names.push_back(&k);
+    auto rank = [&](const KeyName *k) {
+        return std::make_tuple(!StartsWithNoCase(k->name, asked.c_str()), Edits(asked, k->name),
+                               std::string(k->name));
+    };
+    std::sort(names.begin(), names.end(),
+              [&](const KeyName *a, const KeyName *b) { return rank(a) < rank(b); });
+    constexpr size_t kListed = 5;
+    std::string text;
+    for (size_t i = 0; i < kListed; ++i) text += std::string(i ? ", " : "") + names[i]->name;
+    return text;
+}
+
 // The timeline names a key as --key takes it, so that a line can be given back to the runner, and
 // adds the code the module sees; a code without a name shows as "?".
 std::string KeyText(DWORD key, bool shift, bool ctrl) {
@@ -72,7 +106,14 @@ int DeliverKey(World &w, Vessel &v, DWORD key, bool down, bool shift, bool ctrl)
     return result;
 }
 
+std::vector<KeyName> KeyNames() { return {std::begin(kKeys), std::end(kKeys)}; }
+
 bool ParseKeyName(const std::string &text, DWORD &key, bool &shift, bool &ctrl) {
+    std::string ignored;
+    return ReadKeyName(text, key, shift, ctrl, ignored);
+}
+
+bool ReadKeyName(const std::string &text, DWORD &key, bool &shift, bool &ctrl, std::string &error) {
     std::string rest = text;
     shift = ctrl = false;
     for (;;) {
@@ -91,6 +132,11 @@ bool ParseKeyName(const std::string &text, DWORD &key, bool &shift, bool &ctrl) 
             key = k.code;
             return true;
         }
+    error = "unknown key \"" + Printable(rest) + "\"";
+    if (StartsWithNoCase(rest, "Alt+") || strcasecmp(rest.c_str(), "Alt") == 0)
+        error += ": this host has no Alt key (Shift+ and Ctrl+ only)";
+    else if (!rest.empty())
+        error += " (nearest: " + NearestNames(rest) + ")";
     return false;
 }
 

@@ -11,9 +11,9 @@ namespace vhost {
 // the key itself and the modifiers given are marked held while it is down. Gives the handler's result.
 // The timeline line names the key as ParseKeyName reads it, its code after it ("Shift+G (0x22) down -> 1").
 int DeliverKey(World &w, Vessel &v, DWORD key, bool down, bool shift, bool ctrl);
-// Key names: letters, digits, F1..F10, SPACE, RETURN, MINUS, EQUALS, COMMA, PERIOD, NUMPAD0..NUMPAD9,
-// SUBTRACT (numeric-keypad minus), ADD, MULTIPLY, DECIMAL, ... with an optional "Shift+" and/or "Ctrl+"
-// in front.
+// Key names (HostKeys.h): letters, digits, F1..F10, SPACE, RETURN, MINUS, EQUALS, COMMA, PERIOD,
+// NUMPAD0..NUMPAD9, SUBTRACT (numeric-keypad minus), ADD, MULTIPLY, DECIMAL, ... with an optional
+// "Shift+" and/or "Ctrl+" in front.
 bool ParseKeyName(const std::string &text, DWORD &key, bool &shift, bool &ctrl);
 
 // Hands a text to the open input box's callback; the box closes when the callback accepts it.

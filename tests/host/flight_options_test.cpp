@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "HostKeys.h"
 #include "options.h"
 
 namespace {
@@ -64,12 +66,8 @@ TEST(FlightOptions, ValuesInEitherFormTheLastOneHolding) {
         Parsed h = Parse({help, "--until", "1e300"});
         EXPECT_TRUE(h.ok && h.opt.help) << help;
     }
-    // Given with "=", a value may start with two dashes; an empty one is a value too.
+    // Given with "=", a value may start with two dashes.
     EXPECT_EQ(Parse({"--dump=--x"}).opt.dump, "--x");
-    Parsed empty = Parse({"--focus=", "Orbit"});
-    ASSERT_TRUE(empty.ok) << empty.error;
-    EXPECT_EQ(empty.opt.focus, "");
-    EXPECT_EQ(empty.opt.scenario, "Orbit");
 }
 
 TEST(FlightOptions, NumbersInEveryDecimalForm) {
@@ -94,19 +92,24 @@ TEST(FlightOptions, NumbersInEveryDecimalForm) {
 
 TEST(FlightOptions, ScriptEntriesInTimeOrderTiesAsGiven) {
     Parsed p = Parse({"--key", "5:V", "--type=2:42", "--key", "1:E", "--key=1:Shift+E", "--type", "0.5:a:b",
-                      "--type", "2:"});
+                      "--type", "2:", "--key", "2:K"});
     ASSERT_TRUE(p.ok) << p.error;
-    ASSERT_EQ(p.opt.keys.size(), 3u);
-    EXPECT_EQ(p.opt.keys[0].name, "E");
-    EXPECT_FALSE(p.opt.keys[0].shift);
-    EXPECT_EQ(p.opt.keys[1].name, "Shift+E");
-    EXPECT_TRUE(p.opt.keys[1].shift);
-    EXPECT_EQ(p.opt.keys[1].key, p.opt.keys[0].key);
-    EXPECT_EQ(p.opt.keys[2].time, 5.0);
-    ASSERT_EQ(p.opt.types.size(), 3u);
-    EXPECT_EQ(p.opt.types[0].text, "a:b");  // the text runs from the first colon on
-    EXPECT_EQ(p.opt.types[1].text, "42");
-    EXPECT_EQ(p.opt.types[2].text, "");
+    // Keys and answers in one order: by time, those of one time as they stand on the command line.
+    const struct {
+        double time;
+        bool isKey;
+        const char *text;
+    } expected[] = {{0.5, false, "a:b"}, {1, true, "E"}, {1, true, "Shift+E"}, {2, false, "42"},
+                    {2, false, ""},      {2, true, "K"}, {5, true, "V"}};
+    ASSERT_EQ(p.opt.script.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(p.opt.script[i].time, expected[i].time) << i;
+        EXPECT_EQ(p.opt.script[i].isKey, expected[i].isKey) << i;
+        EXPECT_EQ(p.opt.script[i].text, expected[i].text) << i;  // an answer runs from the first colon on
+    }
+    EXPECT_FALSE(p.opt.script[1].shift);
+    EXPECT_TRUE(p.opt.script[2].shift);
+    EXPECT_EQ(p.opt.script[2].key, p.opt.script[1].key);
 }
 
 TEST(FlightOptions, RefusedWithTheFirstFaultNamed) {
@@ -155,8 +158,26 @@ TEST(FlightOptions, RefusedWithTheFirstFaultNamed) {
         {{"--until", "10", "--key", "10.5:V", "--key", "1:V"},
          "--key 10.5:V is timed after the end of the run (--until 10 s)"},
         {{"--type", "601:42"}, "--type 601:42 is timed after the end of the run (--until 600 s)"},
-        {{"--key", "5:NOSUCHKEY"},
-         "malformed --key entry \"5:NOSUCHKEY\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
+        // A key that has no name says so, with the nearest names; there is no Alt.
+        {{"--key", "5:NOSUCHKEY"}, "--key 5:NOSUCHKEY: unknown key \"NOSUCHKEY\" (nearest: "},
+        {{"--key", "1:Enter"}, "--key 1:Enter: unknown key \"Enter\" (nearest: "},
+        {{"--key", "1:Esc"}, "--key 1:Esc: unknown key \"Esc\" (nearest: ESCAPE, "},
+        {{"--key", "1:Up"}, "--key 1:Up: unknown key \"Up\" (nearest: "},
+        {{"--key", "1:Shift+LEFT"}, "--key 1:Shift+LEFT: unknown key \"LEFT\" (nearest: "},
+        {{"--key", "1:Alt+V"},
+         "--key 1:Alt+V: unknown key \"Alt+V\": this host has no Alt key (Shift+ and Ctrl+ only)"},
+        // An empty value would read as the option not given.
+        {{"--save", ""}, "option --save needs a value (it is empty)"},
+        {{"--dump", "", "Default"}, "option --dump needs a value (it is empty)"},
+        {{"--record="}, "option --record needs a value (it is empty)"},
+        {{"--focus", ""}, "option --focus needs a value (it is empty)"},
+        {{"--root=", "Default"}, "option --root needs a value (it is empty)"},
+        {{"--save", "s.scn", "--save="}, "option --save needs a value (it is empty)"},
+        // Numbers in messages with the digits that tell them from their neighbours.
+        {{"--until", "1", "--type", "1.0000000001:x"},
+         "--type 1.0000000001:x is timed after the end of the run (--until 1 s)"},
+        {{"--until", "10000000000.5", "--dt", "1000"},
+         "--until 10000000000.5 s is later than 1e+10 s (about 317 years)"},
         {{"--key", "V"}, "malformed --key entry \"V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
         {{"--key", "-1:V"}, "malformed --key entry \"-1:V\" (expected T:KEY, e.g. 10:V or 5:Shift+E)"},
         {{"--type", "soon"}, "malformed --type entry \"soon\" (expected T:TEXT)"},
@@ -165,6 +186,19 @@ TEST(FlightOptions, RefusedWithTheFirstFaultNamed) {
     for (const auto &c : cases) {
         Parsed p = Parse(c.args);
         EXPECT_FALSE(p.ok) << c.error;
-        EXPECT_EQ(p.error, c.error);
+        // A list of nearest names is held to its start.
+        const std::string error = c.error;
+        EXPECT_EQ(error.back() == ' ' ? p.error.substr(0, error.size()) : p.error, error);
+    }
+}
+
+// flight --help lists every key name --key takes.
+TEST(FlightOptions, HelpListsEveryKeyName) {
+    const std::string usage = flight::Usage();
+    const std::string list = usage.substr(usage.find("KEY names"));
+    for (const vhost::KeyName &k : vhost::KeyNames()) {
+        const std::string name = std::string(" ") + k.name;
+        EXPECT_TRUE(list.find(name + " ") != std::string::npos || list.find(name + "\n") != std::string::npos)
+            << k.name;
     }
 }

@@ -25,3 +25,34 @@ execute_process(COMMAND ${FLIGHT} --until 2 ${SCENARIO} RESULT_VARIABLE rc OUTPU
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR out MATCHES "simulated|\r")
     message(FATAL_ERROR "progress through a pipe (exit ${rc}):\n${out}\nstderr:\n${err}")
 endif()
+
+# SIGINT or SIGTERM: the frame in progress ends, the record holds whole rows, one line on stderr and the
+# end report, the exit 128 + the signal. The shell runs the flight as a job of its own so that it takes
+# SIGINT, sends the signal once the record has rows, and prints the exit.
+find_program(BASH bash REQUIRED)
+file(MAKE_DIRECTORY ${OUT})
+foreach(case "INT@130" "TERM@143")
+    string(REPLACE "@" ";" case "${case}")
+    list(GET case 0 signal)
+    list(GET case 1 exit)
+    file(REMOVE ${OUT}/r.csv)
+    execute_process(COMMAND ${BASH} -c "set -m; '${FLIGHT}' Default --until 1e7 --record '${OUT}/r.csv' > '${OUT}/t.txt' 2> '${OUT}/e.txt' &
+                                        for i in $(seq 2000); do [ \"$(cat '${OUT}/r.csv' 2>/dev/null | wc -l)\" -ge 3 ] && break; sleep 0.05; done
+                                        kill -${signal} $!; wait $!; echo $?"
+                    OUTPUT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(READ ${OUT}/e.txt err)
+    file(READ ${OUT}/t.txt out)
+    file(READ ${OUT}/r.csv record)
+    if(NOT rc EQUAL exit OR NOT err MATCHES "^flight: interrupted at [0-9]+\\.[0-9][0-9][0-9] s\n$"
+       OR NOT out MATCHES "\nend at [0-9]+\\.[0-9]+ s: [0-9]+ vessels, 0 errors\n")
+        message(FATAL_ERROR "SIG${signal}: exit ${rc}, stderr:\n${err}\ntimeline:\n${out}")
+    endif()
+    file(STRINGS ${OUT}/r.csv rows)
+    list(GET rows -1 last)
+    string(LENGTH "${record}" size)
+    math(EXPR size "${size} - 1")
+    string(SUBSTRING "${record}" ${size} 1 end)
+    if(NOT end STREQUAL "\n" OR NOT last MATCHES "^[0-9]+\\.[0-9]+,Vireo9,[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+,[-0-9.]+,[01]$")
+        message(FATAL_ERROR "SIG${signal}: the record ends mid-row: ${last}")
+    endif()
+endforeach()

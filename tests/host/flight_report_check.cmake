@@ -36,3 +36,22 @@ file(MAKE_DIRECTORY ${OUT})
 file(WRITE ${OUT}/escape.scn "${scenario}")
 fly(--until 1 ${OUT}/escape.scn)
 expect("escape" "escaping Sat: altitude 400\\.[0-9]+ km, ground speed [0-9]+\\.[0-9] m/s")
+
+# The record and the report agree: the vehicle hanging on the pad is landed in both.
+fly(--until 2 --record ${OUT}/pad.csv Default)
+expect("on the pad" "landed Vireo9: altitude 0\\.0[1-9][0-9] km, ground speed 0\\.0 m/s, attached to Bastion at PDA")
+file(STRINGS ${OUT}/pad.csv rows)
+list(GET rows -1 row)
+if(NOT row MATCHES "^2\\.000,Vireo9,.*,1$")
+    message(FATAL_ERROR "the record's last row does not say landed: ${row}")
+endif()
+# A path straight up has no orbit: flying.
+string(REPLACE "RVEL -23000 0 0" "RVEL 0 0 0" still "${scenario}")
+file(WRITE ${OUT}/still.scn "${still}")
+fly(--until 0.1 ${OUT}/still.scn)
+expect("radial" "flying Sat: altitude 400\\.000 km, ground speed [0-9]+\\.[0-9] m/s")
+# The pad, the focus of the record, deletes itself at 312 s: the timeline says where the record goes.
+fly(--focus Bastion --dt 1 --until 313 --record ${OUT}/focus.csv Default)
+if(NOT out MATCHES "\n   312\\.000  deleted   Bastion\n   312\\.000  focus     Vireo9: the focus moves here from Bastion; keys, answers and the record follow it\n")
+    message(FATAL_ERROR "no line where the focus moves:\n${out}")
+endif()

@@ -2,11 +2,13 @@
 // and the switches of the sound and graphics-client stand-ins.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "HostKeys.h"
 #include "OrbiterSoundSDK40.h"
 #include "gcAPI.h"
 #include "host_test_support.h"
@@ -25,6 +27,50 @@ int Counter(vhost::HostWorld &w, const std::string &name) {
 }
 
 }  // namespace
+
+// Every key name stands for the code of the key header's OAPI_KEY_<name>, in any case and after the
+// modifiers; the modifier keys themselves (and Alt, Caps Lock, Num Lock, Scroll Lock) have no name.
+TEST(HostInput, EveryKeyNameIsItsHeadersCode) {
+#define KEY(name) \
+    { #name, OAPI_KEY_##name }
+    const vhost::KeyName header[] = {
+        KEY(ESCAPE),   KEY(1),         KEY(2),          KEY(3),        KEY(4),         KEY(5),
+        KEY(6),        KEY(7),         KEY(8),          KEY(9),        KEY(0),         KEY(MINUS),
+        KEY(EQUALS),   KEY(BACK),      KEY(TAB),        KEY(Q),        KEY(W),         KEY(E),
+        KEY(R),        KEY(T),         KEY(Y),          KEY(U),        KEY(I),         KEY(O),
+        KEY(P),        KEY(LBRACKET),  KEY(RBRACKET),   KEY(RETURN),   KEY(A),         KEY(S),
+        KEY(D),        KEY(F),         KEY(G),          KEY(H),        KEY(J),         KEY(K),
+        KEY(L),        KEY(SEMICOLON), KEY(APOSTROPHE), KEY(GRAVE),    KEY(BACKSLASH), KEY(Z),
+        KEY(X),        KEY(C),         KEY(V),          KEY(B),        KEY(N),         KEY(M),
+        KEY(COMMA),    KEY(PERIOD),    KEY(SLASH),      KEY(MULTIPLY), KEY(SPACE),     KEY(F1),
+        KEY(F2),       KEY(F3),        KEY(F4),         KEY(F5),       KEY(F6),        KEY(F7),
+        KEY(F8),       KEY(F9),        KEY(F10),        KEY(NUMPAD7),  KEY(NUMPAD8),   KEY(NUMPAD9),
+        KEY(SUBTRACT), KEY(NUMPAD4),   KEY(NUMPAD5),    KEY(NUMPAD6),  KEY(ADD),       KEY(NUMPAD1),
+        KEY(NUMPAD2),  KEY(NUMPAD3),   KEY(NUMPAD0),    KEY(DECIMAL)};
+#undef KEY
+    const std::vector<vhost::KeyName> names = vhost::KeyNames();
+    ASSERT_EQ(names.size(), std::size(header));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_STREQ(names[i].name, header[i].name);
+        EXPECT_EQ(names[i].code, header[i].code) << header[i].name;
+        std::string lower = std::string("Ctrl+shift+") + header[i].name;
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        DWORD key = 0;
+        bool shift = false, ctrl = false;
+        std::string error;
+        EXPECT_TRUE(vhost::ReadKeyName(lower, key, shift, ctrl, error)) << lower;
+        EXPECT_EQ(key, header[i].code) << lower;
+        EXPECT_TRUE(shift && ctrl) << lower;
+    }
+    for (const char *unnamed : {"LSHIFT", "RSHIFT", "LCONTROL", "RCONTROL", "LALT", "RALT", "CAPITAL",
+                                "NUMLOCK", "SCROLL", "Shift+", "", "Alt+V"}) {
+        DWORD key = 0;
+        bool shift = false, ctrl = false;
+        std::string error;
+        EXPECT_FALSE(vhost::ReadKeyName(unnamed, key, shift, ctrl, error)) << unnamed;
+        EXPECT_EQ(error.rfind("unknown key", 0), 0u) << unnamed << ": " << error;
+    }
+}
 
 TEST(HostInput, BufferedKeysCarryTheKeyStateAndReturnTheHandlersResult) {
     auto w = MakeWorld();

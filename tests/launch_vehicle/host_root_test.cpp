@@ -144,8 +144,9 @@ TEST(RealModules, SpentSecondStageReceivesThePropellantByIndex) {
 TEST(RealModules, RunnerWritesTheInclinationBoxTitleAsUtf8) {
     const vtest::TempDir dir("lvtest_run");
     const fs::path dump = dir.File("dump.json"), timeline = dir.File("timeline.txt");
-    const std::string cmd = std::string(VIREO_HOST_ROOT) + "/flight --until 0.2 --key 0:L --dump " +
-                            dump.string() + " Default > " + timeline.string() + " 2>&1";
+    const std::string cmd = std::string(VIREO_HOST_ROOT) +
+                            "/flight --until 0.2 --key 0:L --type 0:30 --dump " + dump.string() +
+                            " Default > " + timeline.string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string title = "Enter Equ.Inc\xC2\xB0(+North : -South)";
     const std::string printed = ReadFile(timeline);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "HostWorld.h"
+#include "HostKeys.h"
 
 namespace flight {
 
@@ -57,51 +57,39 @@ bool TimedEntry(const std::string &s, double &t, std::string &rest) {
 // The run's frame (dt times the time acceleration), its end and its frame count within the bounds.
 bool RunBounded(const Options &opt, std::string &error) {
     const double frame = opt.dt * opt.timeAccel;
-    char buf[240];
+    const std::string limit = NumberText(kMaxSimTime) + " s (about 317 years)";
     if (!(frame <= kMaxSimTime)) {
-        std::snprintf(buf, sizeof buf,
-                      "a frame of --dt %g s at --time-accel %g lasts %g s, more than %g s (about 317 years)",
-                      opt.dt, opt.timeAccel, frame, kMaxSimTime);
+        error = "a frame of --dt " + NumberText(opt.dt) + " s at --time-accel " + NumberText(opt.timeAccel) +
+                " lasts " + NumberText(frame) + " s, more than " + limit;
     } else if (opt.until > kMaxSimTime) {
-        std::snprintf(buf, sizeof buf, "--until %g s is later than %g s (about 317 years)", opt.until,
-                      kMaxSimTime);
+        error = "--until " + NumberText(opt.until) + " s is later than " + limit;
     } else if (!(opt.until / frame <= kMaxFrames)) {
-        std::snprintf(
-            buf, sizeof buf,
-            "reaching --until %g s in frames of %g s takes %.3g frames, more than %.0f; raise --dt or "
-            "--time-accel, or lower --until",
-            opt.until, frame, opt.until / frame, kMaxFrames);
+        char frames[80];
+        std::snprintf(frames, sizeof frames, " takes %.3g frames, more than %.0f", opt.until / frame,
+                      kMaxFrames);
+        error = "reaching --until " + NumberText(opt.until) + " s in frames of " + NumberText(frame) + " s" +
+                frames + "; raise --dt or --time-accel, or lower --until";
     } else {
         return true;
     }
-    error = buf;
     return false;
 }
 
-// A key or an answer timed after the end of the run would never be delivered: the latest of each is
-// checked (entries are in time order).
+// A key or an answer timed after the end of the run would never be delivered: the latest is checked
+// (entries are in time order).
 bool ScriptWithinRun(const Options &opt, std::string &error) {
-    auto late = [&](const char *option, double time, const std::string &what) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "%g", time);
-        error = std::string(option) + " " + buf + ":" + what + " is timed after the end of the run (--until ";
-        std::snprintf(buf, sizeof buf, "%g s)", opt.until);
-        error += buf;
-        return false;
-    };
-    if (!opt.keys.empty() && opt.keys.back().time > opt.until)
-        return late("--key", opt.keys.back().time, opt.keys.back().name);
-    if (!opt.types.empty() && opt.types.back().time > opt.until)
-        return late("--type", opt.types.back().time, opt.types.back().text);
-    return true;
+    if (opt.script.empty() || opt.script.back().time <= opt.until) return true;
+    error = opt.script.back().Given() + " is timed after the end of the run (--until " +
+            NumberText(opt.until) + " s)";
+    return false;
 }
 
 // Script entries stay in time order, entries of one time in the order given.
-template <typename Entry>
-void Insert(std::vector<Entry> &entries, const Entry &e) {
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), e,
-                                    [](const Entry &a, const Entry &b) { return a.time < b.time; }),
-                   e);
+void Insert(std::vector<ScriptEntry> &entries, const ScriptEntry &e) {
+    entries.insert(
+        std::upper_bound(entries.begin(), entries.end(), e,
+                         [](const ScriptEntry &a, const ScriptEntry &b) { return a.time < b.time; }),
+        e);
 }
 
 // A number option: its value is checked as it is read, so that the first bad argument is the one
@@ -176,24 +164,53 @@ bool UnknownOption(const CLI::App &app, std::string &error) {
 
 }  // namespace
 
-const char *Usage() {
-    return "usage: flight [options] [SCENARIO]\n"
-           "  --root DIR           host root (Modules/, Config/, Meshes/, Scenarios/); default: the build's\n"
-           "  --dt S               frame length in seconds (default 0.1)\n"
-           "  --until T            run until simulation time T seconds (default 600); the last frame\n"
-           "                       is cut short where T is no whole number of frames\n"
-           "  --key T:KEY          deliver KEY at time T (KEY like V, Shift+E, Ctrl+P, SUBTRACT)\n"
-           "  --type T:TEXT        answer the open input box with TEXT at time T\n"
-           "  --focus NAME         give the focus to vessel NAME after loading\n"
-           "  --sound              the sound plug-in is loaded\n"
-           "  --graphics-client    a graphics client is loaded\n"
-           "  --time-accel F       time acceleration (a frame advances dt * F)\n"
-           "  --dump FILE          write the world state as JSON at the end\n"
-           "  --save FILE          save the scenario at the end\n"
-           "  --record FILE        write a CSV time series of the focus vessel\n"
-           "SCENARIO is a file from the current directory, else a name or path under the host root\n"
-           "(bare names in Scenarios/); \".scn\" may be left out; without one, Default. A run takes at\n"
-           "most 1e8 frames, and neither T nor a frame (dt * F) may exceed 1e10 s.\n";
+std::string NumberText(double d) {
+    char buf[40];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return buf;
+}
+
+std::string ScriptEntry::Time() const { return NumberText(time); }
+
+std::string Usage() {
+    std::string text =
+        "usage: flight [options] [SCENARIO]\n"
+        "  --root DIR           host root (Modules/, Config/, Meshes/, Scenarios/); default: the build's\n"
+        "  --dt S               frame length in seconds (default 0.1)\n"
+        "  --until T            run until simulation time T seconds (default 600); the last frame\n"
+        "                       is cut short where T is no whole number of frames\n"
+        "  --key T:KEY          deliver KEY at time T (KEY like V, Shift+E, Ctrl+P, SUBTRACT)\n"
+        "  --type T:TEXT        answer the open input box with TEXT at time T\n"
+        "  --focus NAME         give the focus to vessel NAME after loading\n"
+        "  --sound              the sound plug-in is loaded\n"
+        "  --graphics-client    a graphics client is loaded\n"
+        "  --time-accel F       time acceleration (a frame advances dt * F)\n"
+        "  --dump FILE          write the world state as JSON at the end\n"
+        "  --save FILE          save the scenario at the end\n"
+        "  --record FILE        write a CSV time series of the focus vessel\n"
+        "SCENARIO is a file from the current directory, else a name or path under the host root\n"
+        "(bare names in Scenarios/); \".scn\" may be left out; without one, Default. A run takes at\n"
+        "most 1e8 frames, and neither T nor a frame (dt * F) may exceed 1e10 s.\n"
+        "Keys and answers are delivered each at its own time (a frame ends there), those of one time\n"
+        "in the order given. An answer that finds no open box stops the run; a box refused, replaced\n"
+        "before an answer was accepted, or left open at the end is an error. Outputs are not empty and\n"
+        "name no file twice; a run that fails writes no --dump and no --save. Ctrl-C (SIGINT) or SIGTERM\n"
+        "ends the frame in progress and the run as a failed one (exit 130 or 143).\n"
+        "KEY names, in any case, after an optional Shift+ and/or Ctrl+ (there is no Alt):\n ";
+    size_t column = 1;
+    for (const vhost::KeyName &k : vhost::KeyNames()) {
+        const std::string name = std::string(" ") + k.name;
+        if (column + name.size() > 100) {
+            text += "\n ";
+            column = 1;
+        }
+        text += name;
+        column += name.size();
+    }
+    return text + "\n";
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
@@ -203,12 +220,13 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
     app.add_flag("-h,--help", opt.help);
     app.add_flag("--sound", opt.sound);
     app.add_flag("--graphics-client", opt.graphicsClient);
-    // Every option may be given again; the last value holds.
-    for (const auto &[name, field] : {std::pair<const char *, std::string *>{"--root", &opt.root},
-                                      {"--focus", &opt.focus},
-                                      {"--dump", &opt.dump},
-                                      {"--save", &opt.save},
-                                      {"--record", &opt.record}})
+    // Every option may be given again; the last value holds. An empty one would read as not given.
+    const std::pair<const char *, std::string *> texts[] = {{"--root", &opt.root},
+                                                            {"--focus", &opt.focus},
+                                                            {"--dump", &opt.dump},
+                                                            {"--save", &opt.save},
+                                                            {"--record", &opt.record}};
+    for (const auto &[name, field] : texts)
         app.add_option(name, *field)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddNumber(app, "--dt", opt.dt, true, "more than 0 s");
     AddNumber(app, "--until", opt.until, false, "0 to 1e+10 s");
@@ -216,21 +234,24 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
     app.add_option_function<std::string>(
            "--key",
            [&opt](const std::string &v) {
-               KeyEntry k{};
-               if (!TimedEntry(v, k.time, k.name) ||
-                   !vhost::HostWorld::ParseKey(k.name, k.key, k.shift, k.ctrl))
+               ScriptEntry k{};
+               k.isKey = true;
+               if (!TimedEntry(v, k.time, k.text))
                    throw CLI::ValidationError("malformed --key entry \"" + v +
                                               "\" (expected T:KEY, e.g. 10:V or 5:Shift+E)");
-               Insert(opt.keys, k);
+               std::string why;
+               if (!vhost::ReadKeyName(k.text, k.key, k.shift, k.ctrl, why))
+                   throw CLI::ValidationError("--key " + v + ": " + why);
+               Insert(opt.script, k);
            })
         ->trigger_on_parse();
     app.add_option_function<std::string>(
            "--type",
            [&opt](const std::string &v) {
-               TypeEntry t{};
+               ScriptEntry t{};
                if (!TimedEntry(v, t.time, t.text))
                    throw CLI::ValidationError("malformed --type entry \"" + v + "\" (expected T:TEXT)");
-               Insert(opt.types, t);
+               Insert(opt.script, t);
            })
         ->trigger_on_parse();
     std::vector<std::string> scenarios;
@@ -254,6 +275,12 @@ bool ParseOptions(int argc, char **argv, Options &opt, std::string &error) {
     if (!fault.empty()) {
         error = fault;
         return false;
+    }
+    for (const auto &[name, field] : texts) {
+        if (app.count(name) > 0 && field->empty()) {
+            error = std::string("option ") + name + " needs a value (it is empty)";
+            return false;
+        }
     }
     if (scenarios.size() > 1) {
         error = "more than one scenario given (" + scenarios[0] + ", " + scenarios[1] + ")";

@@ -14,25 +14,23 @@ namespace flight {
 constexpr double kMaxFrames = 1e8;
 constexpr double kMaxSimTime = 1e10;  // s, about 317 years
 
-struct KeyEntry {
+// A key (--key) or an answer to the open input box (--type).
+struct ScriptEntry {
     double time;  // s
-    DWORD key;
+    bool isKey;
+    DWORD key;  // a key's code and modifiers
     bool shift, ctrl;
-    std::string name;
-};
-
-struct TypeEntry {
-    double time;  // s
-    std::string text;
+    std::string text;  // a key's name as given, or the answer
+    std::string Given() const { return std::string(isKey ? "--key " : "--type ") + Time() + ":" + text; }
+    std::string Time() const;  // the time as given, with the digits that tell it apart
 };
 
 struct Options {
     std::string root;  // host root; empty: the build's
     std::string scenario = "Default";
-    double dt = 0.1;             // s per frame
-    double until = 600.0;        // s of simulation time
-    std::vector<KeyEntry> keys;  // in time order
-    std::vector<TypeEntry> types;
+    double dt = 0.1;                  // s per frame
+    double until = 600.0;             // s of simulation time
+    std::vector<ScriptEntry> script;  // in time order, entries of one time in the order given
     std::string focus;
     bool sound = false;
     bool graphicsClient = false;
@@ -41,10 +39,13 @@ struct Options {
     bool help = false;
 };
 
-// False with an error text for an unknown option, a missing, malformed (numbers are decimal) or
-// out-of-range value, a malformed script entry, a key or answer timed after --until, or a run outside
-// the bounds above.
+// A number as %g writes it, with more digits where six do not tell it from its neighbours.
+std::string NumberText(double d);
+
+// False with an error text for an unknown option, a missing, empty, malformed (numbers are decimal) or
+// out-of-range value, a malformed script entry or an unknown key, a key or answer timed after --until,
+// or a run outside the bounds above.
 bool ParseOptions(int argc, char **argv, Options &opt, std::string &error);
-const char *Usage();
+std::string Usage();
 
 }  // namespace flight
