@@ -39,6 +39,10 @@
 namespace vhost {
 
 constexpr size_t kMaxScenarioLine = 255;  // characters
+// The values a scenario may give, so that nothing a step or a report computes from them overflows:
+// the date (MJD, days), the distance from the body's centre (RPOS, m) and the speed (RVEL, m/s).
+constexpr double kMinScenarioMjd = -1e6, kMaxScenarioMjd = 1e6;
+constexpr double kMaxScenarioDistance = 1e20, kMaxScenarioSpeed = 1e10;
 
 struct ScenarioIn : FileTag {
     static constexpr FileKind kKind = FileKind::ScenarioIn;
@@ -67,6 +71,8 @@ struct HostLines {
     std::vector<std::pair<int, double>> tankLevels, thrusterLevels;
     std::vector<int> navmodes;
     bool hasAttached = false, attachedMalformed = false;
+    // The keys that a block gives once (the state keys and ATTACHED, in upper case) with their lines.
+    std::vector<std::pair<std::string, int>> onceLines;
     int ownPoint = 0, parentPoint = 0;
     std::string parentName;
     // The first state line that cannot be honoured, with its line of the file (0 when unknown): the
@@ -80,6 +86,9 @@ struct HostLines {
 // line (STATUS, POS, HEADING, RPOS, RVEL, AROT, VROT) whose values cannot be honoured sets the refusal;
 // other bad values give a log line.
 bool ParseHostLine(World &w, const char *line, HostLines &h);
+// Why the lines do not give the vessel's place, or empty when they do: a vessel not attached needs
+// STATUS, and POS when landed, RPOS and RVEL when orbiting.
+std::string MissingPlace(const HostLines &h);
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 

@@ -2,6 +2,7 @@
 // ParseScenarioLineEx) and setting the vessel's state from them.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -92,6 +93,12 @@ std::string StateLineProblem(const std::string &key, const std::string &rest, Ho
         for (const VecLine &l : kVecLines) {
             if (!IsKey(key, l.key)) continue;
             if (!Vec(rest, h.*l.value)) return "three finite numbers expected";
+            const VECTOR3 &x = h.*l.value;
+            const double size = std::hypot(x.x, std::hypot(x.y, x.z));  // no overflow on the way
+            if (l.value == &HostLines::rpos && size > kMaxScenarioDistance)
+                return "more than " + Format("%g", kMaxScenarioDistance) + " m from the body's centre";
+            if (l.value == &HostLines::rvel && size > kMaxScenarioSpeed)
+                return "a speed of more than " + Format("%g", kMaxScenarioSpeed) + " m/s";
             h.*l.has = true;
             return std::string();
         }
@@ -99,29 +106,59 @@ std::string StateLineProblem(const std::string &key, const std::string &rest, Ho
     return std::string();
 }
 
-bool IsStateKey(const std::string &key) {
-    for (const char *k : {"STATUS", "POS", "HEADING", "RPOS", "RVEL", "AROT", "VROT"})
-        if (IsKey(key, k)) return true;
-    return false;
+const char *const kStateKeys[] = {"STATUS", "POS", "HEADING", "RPOS", "RVEL", "AROT", "VROT"};
+
+// The key as the list gives it, or null when it is none of them.
+template <size_t N>
+const char *FindKey(const std::string &key, const char *const (&keys)[N]) {
+    for (const char *k : keys)
+        if (IsKey(key, k)) return k;
+    return nullptr;
+}
+
+// The line of the file that the module handed over last; 0 when unknown.
+int CurrentLine(const HostLines &h) {
+    const ScenarioIn *in = h.reader;
+    return in && in->next > 0 && in->next <= in->lineNos.size() ? in->lineNos[in->next - 1] : 0;
+}
+
+// The first reason to refuse the scenario is the one given.
+void Refuse(HostLines &h, const std::string &reason) {
+    if (!h.refusal.empty()) return;
+    h.refusal = reason;
+    h.refusalLine = CurrentLine(h);
 }
 
 }  // namespace
+
+bool IsHostKey(const std::string &key) {
+    static const char *const kOtherKeys[] = {"PRPLEVEL", "THLEVEL", "NAVMODE", "ATTACHED"};
+    return FindKey(key, kStateKeys) || FindKey(key, kOtherKeys);
+}
 
 bool ParseHostLine(World &w, const char *line, HostLines &h) {
     std::string text = Trim(line ? line : "");
     size_t sp = text.find_first_of(" \t");
     std::string key = text.substr(0, sp);
     std::string rest = sp == std::string::npos ? std::string() : Trim(text.substr(sp));
-    if (IsStateKey(key)) {
+    // A save writes each of these once: a second one is a fault of the file, not a correction.
+    static const char *const kOnceKeys[] = {"STATUS", "POS",  "HEADING", "RPOS",
+                                            "RVEL",   "AROT", "VROT",    "ATTACHED"};
+    if (const char *once = FindKey(key, kOnceKeys)) {
+        auto first = std::find_if(h.onceLines.begin(), h.onceLines.end(),
+                                  [once](const auto &seen) { return seen.first == once; });
+        if (first != h.onceLines.end())
+            Refuse(h, "a second " + first->first + " line (the first is line " +
+                          std::to_string(first->second) + ")");
+        else
+            h.onceLines.emplace_back(once, CurrentLine(h));
+    }
+    if (FindKey(key, kStateKeys)) {
         // A state line read wrongly would leave the vessel somewhere it never was (at the body's
         // centre, or on the ground at 0, 0) with nothing to show for it.
         const std::string problem = StateLineProblem(key, rest, h);
-        if (!problem.empty() && h.refusal.empty()) {
-            h.refusal = "malformed line \"" + Printable(text.substr(0, 80)) + "\": " + problem;
-            const ScenarioIn *in = h.reader;
-            h.refusalLine =
-                in && in->next > 0 && in->next <= in->lineNos.size() ? in->lineNos[in->next - 1] : 0;
-        }
+        if (!problem.empty())
+            Refuse(h, "malformed line \"" + Printable(text.substr(0, 80)) + "\": " + problem);
         return true;
     }
     bool ok = true;
@@ -154,6 +191,18 @@ bool ParseHostLine(World &w, const char *line, HostLines &h) {
     }
     if (!ok) w.WriteLog("scenario: malformed line \"" + text.substr(0, 80) + "\" ignored");
     return true;
+}
+
+std::string MissingPlace(const HostLines &h) {
+    if (h.hasAttached) return std::string();  // placed on its parent
+    if (!h.hasStatus) return "no STATUS line";
+    if (h.landed) return h.hasPos ? std::string() : "STATUS Landed without POS";
+    if (h.hasRpos && h.hasRvel) return std::string();
+    return std::string("STATUS Orbiting without ") +
+           (h.hasRpos ? "" :
+            h.hasRvel ? "RPOS" :
+                        "RPOS and ") +
+           (h.hasRvel ? "" : "RVEL");
 }
 
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {

@@ -12,6 +12,8 @@ namespace vhost {
 std::vector<std::string> Words(const std::string &s);
 // A key of the file's format, compared without regard to case.
 bool IsKey(const std::string &key, const char *name);
+// One of the host's own vessel keys (STATUS ... VROT, PRPLEVEL, THLEVEL, NAVMODE, ATTACHED).
+bool IsHostKey(const std::string &key);
 // The error for a scenario that is nowhere: where the host looked, once each, and what it found there.
 std::string ScenarioNotFound(const World &w, const std::string &asked, const std::string &path);
 

@@ -136,9 +136,10 @@ TEST(HostFiles, ClassesThatLeaveAVesselWithoutMassAreRefusedNamingTheFile) {
         auto w = root.World();
         std::string error;
         const std::string scn = root.Out("mass.scn");
-        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\nEND\nB:" + cls + "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
+        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\n  STATUS Landed Earth\n  POS 0 0\nEND\nB:" + cls +
+                            "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
         EXPECT_FALSE(w->LoadScenario(scn, error)) << cls;
-        EXPECT_EQ(error, scn + ":4: " + file + ": " + c.expected);
+        EXPECT_EQ(error, scn + ":6: " + file + ": " + c.expected);
         EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
     }
 }
@@ -403,7 +404,8 @@ TEST(HostScenarioFiles, ScenarioWithWindowsLineEndsLoads) {
     root.Write(root.Out("crlf.scn"),
                "BEGIN_ENVIRONMENT\r\n  Date MJD 60000.5\r\nEND_ENVIRONMENT\r\n"
                "BEGIN_FOCUS\r\n  Ship   A\r\nEND_FOCUS\r\n"
-               "BEGIN_SHIPS\r\nB:T/ok\r\nEND\r\nA:T/ok\r\n  STATUS Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
+               "BEGIN_SHIPS\r\nB:T/ok\r\n  STATUS Landed Earth\r\n  POS 0 0\r\nEND\r\nA:T/ok\r\n  STATUS "
+               "Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
                "RVEL 0 0 7500\r\n"
                "  COUNTER 7\r\nEND\r\nEND_SHIPS\r\n");
     auto w = root.World();
