@@ -93,8 +93,9 @@ void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 
 // The file a scenario's name stands for (".scn" may be left out): an absolute path as it is; a
-// relative one from the current folder when a file is there, else from the host root, a name without
-// a folder from its Scenarios/.
+// relative one from the current folder when a file is there, else from the host root's Scenarios/ (a
+// name with folders from the host root itself when it is not there). From the host root a name with
+// ".." is taken only while it stays below Scenarios/: empty for one that would leave it.
 std::string ResolveScenario(const World &w, const std::string &name);
 // Loads every vessel of the scenario of that name (callbacks in the host's order). False with an error
 // text for a file that is nowhere (saying where it was looked for and which scenarios are there, the

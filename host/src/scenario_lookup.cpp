@@ -47,8 +47,8 @@ size_t EditDistance(const std::string &x, const std::string &y) {
 }
 
 // The scenarios of the current folder and of the host root's Scenarios/, by the names that find them
-// (one in a folder below Scenarios/ with "Scenarios/" before it), the nearest to `asked` first: by the
-// scenario's own name, then the whole name.
+// (one in a folder below Scenarios/ with its folders, "Physics/PlainOrbit"), the nearest to `asked`
+// first: by the scenario's own name, then the whole name.
 std::vector<std::string> ScenarioNames(const std::string &root, const std::string &asked) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -59,8 +59,7 @@ std::vector<std::string> ScenarioNames(const std::string &root, const std::strin
     for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".scn" || !it->is_regular_file(ec)) continue;
-        fs::path rel = it->path().lexically_relative(dir).replace_extension();
-        names.push_back(rel.has_parent_path() ? (fs::path("Scenarios") / rel).string() : rel.string());
+        names.push_back(it->path().lexically_relative(dir).replace_extension().string());
     }
     const std::string bare = HasExtension(asked) ? asked.substr(0, asked.size() - 4) : asked;
     const std::string stem = fs::path(bare).filename().string();
@@ -81,9 +80,10 @@ std::string ScenarioNotFound(const World &w, const std::string &asked, const std
     std::error_code ec;
     const std::string cwd = fs::current_path(ec).string();
     const std::string &root = w.settings.root;
-    std::string text =
-        "no scenario \"" + Printable(asked) + "\" in the current folder (" + cwd + ") or in " +
-        (asked.find('/') == std::string::npos ? root + "/Scenarios" : "the host root (" + root + ")");
+    std::string text = "no scenario \"" + Printable(asked) + "\" in the current folder (" + cwd +
+                       (asked.find('/') == std::string::npos ?
+                            ") or in " + root + "/Scenarios" :
+                            "), in " + root + "/Scenarios or in the host root (" + root + ")");
     const std::vector<std::string> names = ScenarioNames(root, asked);
     if (names.empty()) return text + "; there are no scenarios there";
     constexpr size_t kListed = 10;
@@ -105,8 +105,17 @@ std::string ResolveScenario(const World &w, const std::string &name) {
             if (!ec) return abs.string();
         }
     }
+    // Else under the host root's Scenarios/, a name with folders as a bare name ("Reference/vireo4_two");
+    // one with folders that is not there from the host root itself ("Scenarios/Physics/PlainOrbit").
+    // From the host root a name with ".." is taken only while it stays below Scenarios/.
     const std::string &root = w.settings.root;
-    return root + (name.find('/') == std::string::npos ? "/Scenarios/" : "/") + withExtension;
+    const fs::path below = fs::path(withExtension).lexically_normal();
+    const std::string inScenarios = root + "/Scenarios/" + below.string();
+    const fs::path asked(name);
+    if (std::find(asked.begin(), asked.end(), "..") != asked.end())
+        return *below.begin() == ".." ? std::string() : inScenarios;
+    if (name.find('/') == std::string::npos || IsFileThere(inScenarios)) return inScenarios;
+    return root + "/" + withExtension;
 }
 
 }  // namespace vhost

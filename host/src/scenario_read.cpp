@@ -272,9 +272,9 @@ bool LoadScenario(World &w, const std::string &name, std::string &error) {
     // A scenario named from the host root must not lead out of it.
     const std::string &root = w.settings.root;
     const bool fromRoot = !root.empty() && path.compare(0, root.size() + 1, root + "/") == 0;
-    bool missing = false;
-    if (!(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why, &missing) :
-                     ReadRegularFile(path, kMaxScenarioBytes, text, why, &missing))) {
+    bool missing = path.empty();  // a name that would climb out of the host root's Scenarios/
+    if (missing || !(fromRoot ? ReadRootFile(root, path, kMaxScenarioBytes, text, why, &missing) :
+                                ReadRegularFile(path, kMaxScenarioBytes, text, why, &missing))) {
         error = missing ? ScenarioNotFound(w, name, path) : "cannot open scenario: " + why;
         return false;
     }
