@@ -22,12 +22,16 @@
 //   NAVMODE <mode> ...                active navigation modes
 //   ATTACHED <own point>:<parent point>,<parent name>   indices of the points towards parents and
 //                                                         towards children
-// Keys and the words of STATUS compare without regard to case, as the modules match their own keys.
-// A state line (STATUS to VROT) that cannot be honoured refuses the scenario with its file and line: a
+// Section markers, the keys of the environment and focus, the host's keys and the words of STATUS
+// compare without regard to case, as the modules match their own keys; blanks are spaces or tabs. A
+// state line (STATUS to VROT) that cannot be honoured refuses the scenario with its file and line: a
 // value missing, left over, not a number or not finite, a latitude outside -90..90, a body other than
-// Earth. A malformed PRPLEVEL, THLEVEL or NAVMODE line is skipped with a log line.
+// Earth, a position or velocity beyond its bound below. A malformed PRPLEVEL, THLEVEL or NAVMODE line is
+// skipped with a log line. STATUS to VROT and ATTACHED come at most once a block. A vessel that is not
+// ATTACHED gives its place: STATUS Landed with POS, or STATUS Orbiting with RPOS and RVEL.
 // Every other line belongs to the module. Vessel lines longer than kMaxScenarioLine characters are
-// skipped with a log line, so no module buffer can be overrun by them.
+// skipped with a log line, so no module buffer can be overrun by them; one of the host's refuses the
+// scenario.
 #pragma once
 
 #include <string>
