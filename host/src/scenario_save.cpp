@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "kinematics.h"
+#include "lifecycle.h"
+#include "physics/step.h"
 #include "placement.h"
 #include "scenario.h"
 #include "text.h"
