@@ -150,6 +150,16 @@ TEST(HostScenario, AttachmentsAreLoggedAfterEveryVesselIsCreated) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"created Free", "created Pad", "created Child",
                                                "created Plain", "attached Child"}));
+    // A vessel that is attached takes its place from its parent: it needs no place lines of its own.
+    w.reset();
+    auto bare = MakeWorld();
+    ASSERT_TRUE(
+        bare->LoadScenario(WriteScenario("bare", "BEGIN_SHIPS\nPad:HostTest/hosttest\n" + kOrbit +
+                                                     "END\nChild:HostTest/hosttest\n  ATTACHED 0:0,Pad\n"
+                                                     "END\nEND_SHIPS\n"),
+                           error))
+        << error;
+    EXPECT_EQ(bare->View("Child").attachments[1].attached, "Pad");
 }
 
 // The host's state lines set where a vessel is: one that cannot be honoured refuses the scenario with
