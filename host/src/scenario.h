@@ -45,8 +45,8 @@ namespace vhost {
 constexpr size_t kMaxScenarioLine = 255;  // characters
 // The values a scenario may give, so that nothing a step or a report computes from them overflows:
 // the date (MJD, days), the distance from the body's centre (RPOS, m) and the speed (RVEL, m/s).
-constexpr double kMinScenarioMjd = -1e6, kMaxScenarioMjd = 1e6;
-constexpr double kMaxScenarioDistance = 1e20, kMaxScenarioSpeed = 1e10;
+constexpr double kMinScenarioMjd = -1e7, kMaxScenarioMjd = 1e7;
+constexpr double kMaxScenarioDistance = 1e80, kMaxScenarioSpeed = 1e40;
 
 struct ScenarioIn : FileTag {
     static constexpr FileKind kKind = FileKind::ScenarioIn;

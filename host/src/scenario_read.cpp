@@ -137,8 +137,8 @@ private:
             error = Where() + ": malformed date \"" + Printable(line.substr(0, 80)) + "\"";
             return false;
         }
-        // Beyond these the date is not kept to the hundred-thousandth of a second, nor the body's
-        // rotation computed from it to the millimetre.
+        // Beyond these the date is not kept to the millisecond, nor the body's rotation computed from
+        // it to a decimetre.
         if (doc_.mjd < kMinScenarioMjd || doc_.mjd > kMaxScenarioMjd) {
             error = Where() + ": date MJD " + Printable(ws[2]) +
                     " outside the dates the host computes with (MJD " + FormatShort(kMinScenarioMjd) +

@@ -192,16 +192,15 @@ TEST(HostScenario, StateLinesThatCannotBeHonouredAreRefusedWithFileAndLine) {
         {"rpos nan 0 0", "three finite numbers expected"},
         {"Status orbiting mars", "no body mars (Earth is the only one)"},
         // Positions and velocities whose lengths a step or a report could not compute.
-        {"RPOS 1e308 -4.94065645841247e-324 0", "more than 1e+20 m from the body's centre"},
-        {"RPOS 0 -6.1e19 8e19", "more than 1e+20 m from the body's centre"},
-        {"RVEL 0 0 -1.0000000000000002e10", "a speed of more than 1e+10 m/s"},
-        {"RVEL 6.1e9 8e9 0", "a speed of more than 1e+10 m/s"},
+        {"RPOS 1e308 -4.94065645841247e-324 0", "more than 1e+80 m from the body's centre"},
+        {"RPOS 0 -6.1e79 8e79", "more than 1e+80 m from the body's centre"},
+        {"RVEL 0 0 -1.0000000000000002e40", "a speed of more than 1e+40 m/s"},
+        {"RVEL 6.1e39 8e39 0", "a speed of more than 1e+40 m/s"},
         // The edges of what may be.
         {"POS 540 90", "", "STATUS Landed Earth"},
         {"POS -80.6 -90", "", "STATUS Landed Earth"},
-        {"RPOS 1e20 -4.94065645841247e-324 0", "", "STATUS Orbiting Earth\n  RVEL 0 0 0"},
-        {"RPOS 0 -6e19 8e19", "", "STATUS Orbiting Earth\n  RVEL 0 0 0"},
-        {"RVEL 0 -6e9 8e9", "", "STATUS Orbiting Earth\n  RPOS 7e6 0 0"},
+        {"RPOS 1e80 -4.94065645841247e-324 0", "", "STATUS Orbiting Earth\n  RVEL 0 0 0"},
+        {"RVEL 0 0 -1e40", "", "STATUS Orbiting Earth\n  RPOS 7e6 0 0"},
         {"STATUS landed EARTH", "", "POS 0 0"},
     };
     for (const Case &c : cases) {
@@ -549,9 +548,9 @@ TEST(HostScenario, FilesThatWouldLoadWronglyAreRefusedWithFileLineAndVessel) {
          "BEGIN_FOCUS\n  Vessel A\nEND_FOCUS\nBEGIN_SHIPS\nA:HostTest/plain\n" + kOrbit + "END\nEND_SHIPS\n",
          "2: unknown line \"Vessel A\" in the focus (expected Ship <name>)"},
         {"hugedate", "BEGIN_ENVIRONMENT\n  Date MJD 1e308\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
-         "2: date MJD 1e308 outside the dates the host computes with (MJD -1000000 to 1000000)"},
-        {"lowdate", "BEGIN_ENVIRONMENT\n  Date MJD -1000000.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
-         "2: date MJD -1000000.5 outside the dates the host computes with (MJD -1000000 to 1000000)"},
+         "2: date MJD 1e308 outside the dates the host computes with (MJD -10000000 to 10000000)"},
+        {"lowdate", "BEGIN_ENVIRONMENT\n  Date MJD -10000000.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "2: date MJD -10000000.5 outside the dates the host computes with (MJD -10000000 to 10000000)"},
         {"nofocus",
          "BEGIN_FOCUS\n  Ship Vireo9x\nEND_FOCUS\nBEGIN_SHIPS\nVireo9:HostTest/plain\n" + kOrbit +
              "END\nEND_SHIPS\n",
@@ -578,7 +577,7 @@ TEST(HostScenario, FilesThatWouldLoadWronglyAreRefusedWithFileLineAndVessel) {
         {"farrpos",
          "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n  RPOS 1e160 0 0\n  RVEL 0 0 "
          "7500\nEND\nEND_SHIPS\n",
-         "4: vessel \"A\": malformed line \"RPOS 1e160 0 0\": more than 1e+20 m from the body's centre"},
+         "4: vessel \"A\": malformed line \"RPOS 1e160 0 0\": more than 1e+80 m from the body's centre"},
         // Lines given twice.
         {"twostatus",
          "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  STATUS Landed Earth\n  POS 0 0\nEND\nEND_SHIPS\n",
