@@ -38,15 +38,16 @@ public:
     HostWorld &operator=(const HostWorld &) = delete;
 
     // Scenarios: a path (".scn" may be left out), absolute, or relative: from the current folder when a
-    // file is there, else from the host root, a name without a folder from its Scenarios/. A scenario
-    // found nowhere is an error that says where it was looked for and lists the scenarios there.
+    // file is there, else from the host root's Scenarios/ (a name with folders that is not there from
+    // the host root itself). A scenario found nowhere is an error that says where it was looked for and
+    // lists the scenarios there.
     bool LoadScenario(const std::string &path, std::string &error);
     bool SaveScenario(const std::string &path, std::string &error);
     std::string ScenarioText();  // what SaveScenario would write
     // One vessel's part of that text ("NAME:CLASS" to "END"), "" when there is no such vessel: cheap
     // enough to look at the vessel's saved state after every frame.
     std::string VesselScenarioText(const std::string &name);
-    std::string ResolveScenario(const std::string &path) const;  // the file LoadScenario reads
+    std::string ResolveScenario(const std::string &path) const;  // the file LoadScenario reads ("": none)
 
     // oapiCreateVessel; null (and an "error" event) when it fails.
     OBJHANDLE CreateVessel(const std::string &name, const std::string &className, const VESSELSTATUS &status);

@@ -28,7 +28,7 @@ std::string AttachRefusal(const Vessel &parent, const Attachment &point, const V
     return std::string();
 }
 
-bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint) {
+bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachment &childPoint, bool log) {
     if (!AttachRefusal(parent, point, child, childPoint).empty()) return false;
     point.other = &child;
     point.otherPoint = &childPoint;
@@ -38,8 +38,13 @@ bool Attach(World &w, Vessel &parent, Attachment &point, Vessel &child, Attachme
     ++parent.childCount;
     child.state.status = FlightStatus::Free;
     PlaceChildren(parent);
-    w.Log("attached", &child, "to " + parent.name + " at " + point.rec.id);
+    if (log) w.Log("attached", &child, AttachedTo(child));
     return true;
+}
+
+std::string AttachedTo(const Vessel &child) {
+    const Attachment *own = child.parentPoint();
+    return own ? "to " + own->other->name + " at " + own->otherPoint->rec.id : std::string();
 }
 
 bool Detach(World &w, Vessel &parent, Attachment &point, double vel) {

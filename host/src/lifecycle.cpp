@@ -163,8 +163,10 @@ std::string DescribeStatus(const Vessel &v) {
     if (s.status == FlightStatus::Landed)
         return text + Format(" landed lng %.6f lat %.6f heading %.3f", s.longitude * DEG, s.latitude * DEG,
                              s.heading * DEG);
-    return text + Format(" free rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y,
-                         s.rpos.z, s.rvel.x, s.rvel.y, s.rvel.z);
+    const std::string to = AttachedTo(v);
+    return text + (to.empty() ? " free" : " attached " + to) +
+           Format(" rpos (%.1f, %.1f, %.1f) rvel (%.3f, %.3f, %.3f)", s.rpos.x, s.rpos.y, s.rpos.z, s.rvel.x,
+                  s.rvel.y, s.rvel.z);
 }
 
 void MarkDying(World &w, Vessel &v) {

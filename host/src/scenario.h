@@ -22,12 +22,16 @@
 //   NAVMODE <mode> ...                active navigation modes
 //   ATTACHED <own point>:<parent point>,<parent name>   indices of the points towards parents and
 //                                                         towards children
-// Keys and the words of STATUS compare without regard to case, as the modules match their own keys.
-// A state line (STATUS to VROT) that cannot be honoured refuses the scenario with its file and line: a
+// Section markers, the keys of the environment and focus, the host's keys and the words of STATUS
+// compare without regard to case, as the modules match their own keys; blanks are spaces or tabs. A
+// state line (STATUS to VROT) that cannot be honoured refuses the scenario with its file and line: a
 // value missing, left over, not a number or not finite, a latitude outside -90..90, a body other than
-// Earth. A malformed PRPLEVEL, THLEVEL or NAVMODE line is skipped with a log line.
+// Earth, a position or velocity beyond its bound below. A malformed PRPLEVEL, THLEVEL or NAVMODE line is
+// skipped with a log line. STATUS to VROT and ATTACHED come at most once a block. A vessel that is not
+// ATTACHED gives its place: STATUS Landed with POS, or STATUS Orbiting with RPOS and RVEL.
 // Every other line belongs to the module. Vessel lines longer than kMaxScenarioLine characters are
-// skipped with a log line, so no module buffer can be overrun by them.
+// skipped with a log line, so no module buffer can be overrun by them; one of the host's refuses the
+// scenario.
 #pragma once
 
 #include <string>
@@ -39,6 +43,10 @@
 namespace vhost {
 
 constexpr size_t kMaxScenarioLine = 255;  // characters
+// The values a scenario may give, so that nothing a step or a report computes from them overflows:
+// the date (MJD, days), the distance from the body's centre (RPOS, m) and the speed (RVEL, m/s).
+constexpr double kMinScenarioMjd = -1e7, kMaxScenarioMjd = 1e7;
+constexpr double kMaxScenarioDistance = 1e80, kMaxScenarioSpeed = 1e40;
 
 struct ScenarioIn : FileTag {
     static constexpr FileKind kKind = FileKind::ScenarioIn;
@@ -67,6 +75,8 @@ struct HostLines {
     std::vector<std::pair<int, double>> tankLevels, thrusterLevels;
     std::vector<int> navmodes;
     bool hasAttached = false, attachedMalformed = false;
+    // The keys that a block gives once (the state keys and ATTACHED, in upper case) with their lines.
+    std::vector<std::pair<std::string, int>> onceLines;
     int ownPoint = 0, parentPoint = 0;
     std::string parentName;
     // The first state line that cannot be honoured, with its line of the file (0 when unknown): the
@@ -80,12 +90,16 @@ struct HostLines {
 // line (STATUS, POS, HEADING, RPOS, RVEL, AROT, VROT) whose values cannot be honoured sets the refusal;
 // other bad values give a log line.
 bool ParseHostLine(World &w, const char *line, HostLines &h);
+// Why the lines do not give the vessel's place, or empty when they do: a vessel not attached needs
+// STATUS, and POS when landed, RPOS and RVEL when orbiting.
+std::string MissingPlace(const HostLines &h);
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h);
 void WriteHostLines(World &w, const Vessel &v, ScenarioOut &out);
 
 // The file a scenario's name stands for (".scn" may be left out): an absolute path as it is; a
-// relative one from the current folder when a file is there, else from the host root, a name without
-// a folder from its Scenarios/.
+// relative one from the current folder when a file is there, else from the host root's Scenarios/ (a
+// name with folders from the host root itself when it is not there). From the host root a name with
+// ".." is taken only while it stays below Scenarios/: empty for one that would leave it.
 std::string ResolveScenario(const World &w, const std::string &name);
 // Loads every vessel of the scenario of that name (callbacks in the host's order). False with an error
 // text for a file that is nowhere (saying where it was looked for and which scenarios are there, the

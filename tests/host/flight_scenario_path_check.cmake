@@ -32,3 +32,22 @@ execute_process(COMMAND ${FLIGHT} --until 0 ${outside} WORKING_DIRECTORY ${OUT}
 if(NOT rc EQUAL 0 OR NOT out MATCHES "created   Probe: class HostTest/hosttest")
     message(FATAL_ERROR "flight ${outside} (in ${OUT}) exited with ${rc}:\n${out}${err}")
 endif()
+# A name with folders is looked up under the host root's Scenarios/ as a bare name is, with or without
+# ".scn", and still from the host root itself; from there ".." never leads out of Scenarios/.
+foreach(case "Reference/vireo4_two@created   Vireo9: class vireo4_two" "Physics/PlainOrbit@created   Probe: class Physics/body"
+             "Physics/PlainOrbit.scn@created   Probe: class Physics/body"
+             "Scenarios/Physics/PlainOrbit@created   Probe: class Physics/body")
+    string(REPLACE "@" ";" case "${case}")
+    list(GET case 0 name)
+    list(GET case 1 created)
+    execute_process(COMMAND ${FLIGHT} --until 1 ${name} WORKING_DIRECTORY ${OUT}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "${created}")
+        message(FATAL_ERROR "flight --until 1 ${name} (in ${OUT}) exited with ${rc}:\n${out}${err}")
+    endif()
+endforeach()
+execute_process(COMMAND ${FLIGHT} --until 1 Physics/../../Scenarios/Default WORKING_DIRECTORY ${OUT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^flight: error: no scenario \"Physics/\\.\\./\\.\\./Scenarios/Default\"")
+    message(FATAL_ERROR "flight Physics/../../Scenarios/Default (in ${OUT}) exited with ${rc}:\n${err}")
+endif()

@@ -136,9 +136,10 @@ TEST(HostFiles, ClassesThatLeaveAVesselWithoutMassAreRefusedNamingTheFile) {
         auto w = root.World();
         std::string error;
         const std::string scn = root.Out("mass.scn");
-        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\nEND\nB:" + cls + "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
+        root.Write(scn, "BEGIN_SHIPS\nA:T/ok\n  STATUS Landed Earth\n  POS 0 0\nEND\nB:" + cls +
+                            "\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n");
         EXPECT_FALSE(w->LoadScenario(scn, error)) << cls;
-        EXPECT_EQ(error, scn + ":4: " + file + ": " + c.expected);
+        EXPECT_EQ(error, scn + ":6: " + file + ": " + c.expected);
         EXPECT_EQ(oapiGetVesselCount(), 0u) << cls;
     }
 }
@@ -293,6 +294,7 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
         fs::create_directories(fs::path(root.In(rel)).parent_path());
         root.Write(root.In(rel), kEmpty);
     }
+    root.Write(root.In("Secret.scn"), kEmpty);
     for (const char *rel : {"Ceeualt.scn", "Default2.scn", "mine.scn", "notes.txt", "sub/deeper.scn"})
         here.Write(rel, kEmpty);
     fs::create_directories(here.File("Defualt.scn"));  // a folder is no scenario
@@ -300,9 +302,8 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
     const std::string cwd = fs::current_path().string(),
                       rootPath = fs::path(root.In("")).parent_path().string();
     const std::string listed =
-        "; the scenarios there, nearest first: Default, Ceeualt, Default2, "
-        "Scenarios/Physics/Defaulted, "
-        "Scenarios/Far/Orbit, mine";
+        "; the scenarios there, nearest first: Default, Ceeualt, Default2, Physics/Defaulted, Far/Orbit, "
+        "mine";
     struct Case {
         std::string asked, expected;
     };
@@ -311,8 +312,8 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
                         "/Scenarios" + listed},
         {"Defualt.scn", "no scenario \"Defualt.scn\" in the current folder (" + cwd + ") or in " + rootPath +
                             "/Scenarios" + listed},
-        {"Scenarios/Defualt", "no scenario \"Scenarios/Defualt\" in the current folder (" + cwd +
-                                  ") or in the host root (" + rootPath + ")" + listed},
+        {"Scenarios/Defualt", "no scenario \"Scenarios/Defualt\" in the current folder (" + cwd + "), in " +
+                                  rootPath + "/Scenarios or in the host root (" + rootPath + ")" + listed},
         {root.Out("none"), "cannot open scenario " + root.Out("none.scn") + ": no such file"},
     };
     for (const Case &c : cases) {
@@ -321,8 +322,19 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
         EXPECT_FALSE(w->LoadScenario(c.asked, error));
         EXPECT_EQ(error, c.expected);
     }
-    // Found in either place, with or without ".scn".
-    for (const char *asked : {"mine", "mine.scn", "Default", "Scenarios/Far/Orbit"}) {
+    // From the host root, ".." never leads out of Scenarios/ (the root's Secret.scn is a scenario).
+    for (const std::string asked : {"Scenarios/../Secret", "Far/../../Secret", "../Secret"}) {
+        auto w = root.World();
+        std::string error;
+        EXPECT_FALSE(w->LoadScenario(asked, error));
+        const std::string expected = "no scenario \"" + asked + "\" in the current folder (" + cwd +
+                                     "), in " + rootPath + "/Scenarios";
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+    }
+    // Found in either place, with or without ".scn"; a name with folders under Scenarios/ as a bare name
+    // is, or from the host root.
+    for (const char *asked : {"mine", "mine.scn", "Default", "Far/Orbit", "Far/Orbit.scn",
+                              "Physics/Defaulted", "Far/../Default", "Scenarios/Far/Orbit"}) {
         auto w = root.World();
         std::string error;
         EXPECT_TRUE(w->LoadScenario(asked, error)) << asked << ": " << error;
@@ -332,7 +344,7 @@ TEST(HostScenarioFiles, ScenarioFoundNowhereSaysWhereItLookedAndWhatIsThere) {
     auto w = root.World();
     std::string error;
     EXPECT_FALSE(w->LoadScenario("Defualt", error));
-    const std::string tail = ", Scenarios/Far/Orbit, mine, zz0, zz1, zz2, zz3 (and 4 more)";
+    const std::string tail = ", Far/Orbit, mine, zz0, zz1, zz2, zz3 (and 4 more)";
     ASSERT_GE(error.size(), tail.size());
     EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
 }
@@ -403,7 +415,8 @@ TEST(HostScenarioFiles, ScenarioWithWindowsLineEndsLoads) {
     root.Write(root.Out("crlf.scn"),
                "BEGIN_ENVIRONMENT\r\n  Date MJD 60000.5\r\nEND_ENVIRONMENT\r\n"
                "BEGIN_FOCUS\r\n  Ship   A\r\nEND_FOCUS\r\n"
-               "BEGIN_SHIPS\r\nB:T/ok\r\nEND\r\nA:T/ok\r\n  STATUS Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
+               "BEGIN_SHIPS\r\nB:T/ok\r\n  STATUS Landed Earth\r\n  POS 0 0\r\nEND\r\nA:T/ok\r\n  STATUS "
+               "Orbiting Earth\r\n  RPOS 7000000 0 0\r\n  "
                "RVEL 0 0 7500\r\n"
                "  COUNTER 7\r\nEND\r\nEND_SHIPS\r\n");
     auto w = root.World();

@@ -15,6 +15,9 @@ using namespace std::string_literals;
 
 namespace {
 
+// A vessel's place in orbit, as saves write it.
+const std::string kOrbit = "  STATUS Orbiting Earth\n  RPOS 7000000 0 0\n  RVEL 0 0 7500\n";
+
 const char *kMixed = R"(BEGIN_DESC
 Round trip
 END_DESC
@@ -127,12 +130,45 @@ TEST(HostScenario, HostLinesSetTheStateAndScenarioAttachmentsAreMade) {
     EXPECT_NEAR(length(child.rpos - pad.rpos), 4.0, 1e-6);
 }
 
+// A scenario's vessels are created first, then attached: the vessel on its parent is named as attached
+// when it is created, and its "attached" event follows the creation of every vessel.
+TEST(HostScenario, AttachmentsAreLoggedAfterEveryVesselIsCreated) {
+    auto w = MakeWorld();
+    std::string error;
+    ASSERT_TRUE(w->LoadScenario(WriteScenario("order", kMixed), error)) << error;
+    std::vector<std::string> order;
+    for (const vhost::Event &e : w->Events()) {
+        if (e.kind != "created" && e.kind != "attached") continue;
+        order.push_back(e.kind + " " + e.vessel);
+        if (e.kind == "attached") {
+            EXPECT_EQ(e.text, "to Pad at C");
+        } else if (e.vessel == "Child") {
+            EXPECT_NE(e.text.find(" attached to Pad at C rpos ("), std::string::npos) << e.text;
+        } else {
+            EXPECT_EQ(e.text.find("attached"), std::string::npos) << e.text;
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"created Free", "created Pad", "created Child",
+                                               "created Plain", "attached Child"}));
+    // A vessel that is attached takes its place from its parent: it needs no place lines of its own.
+    w.reset();
+    auto bare = MakeWorld();
+    ASSERT_TRUE(
+        bare->LoadScenario(WriteScenario("bare", "BEGIN_SHIPS\nPad:HostTest/hosttest\n" + kOrbit +
+                                                     "END\nChild:HostTest/hosttest\n  ATTACHED 0:0,Pad\n"
+                                                     "END\nEND_SHIPS\n"),
+                           error))
+        << error;
+    EXPECT_EQ(bare->View("Child").attachments[1].attached, "Pad");
+}
+
 // The host's state lines set where a vessel is: one that cannot be honoured refuses the scenario with
 // the file and line, instead of leaving the vessel at the body's centre or on the ground at 0, 0.
 TEST(HostScenario, StateLinesThatCannotBeHonouredAreRefusedWithFileAndLine) {
     struct Case {
         const char *line;
-        const char *reason;  // empty: the scenario loads
+        const char *reason;      // empty: the scenario loads
+        const char *place = "";  // the lines that give its place, after the line
     };
     const Case cases[] = {
         {"RPOS nan 0 0", "three finite numbers expected"},
@@ -155,17 +191,23 @@ TEST(HostScenario, StateLinesThatCannotBeHonouredAreRefusedWithFileAndLine) {
         // Keys in any case, like the modules' own keys.
         {"rpos nan 0 0", "three finite numbers expected"},
         {"Status orbiting mars", "no body mars (Earth is the only one)"},
+        // Positions and velocities whose lengths a step or a report could not compute.
+        {"RPOS 1e308 -4.94065645841247e-324 0", "more than 1e+80 m from the body's centre"},
+        {"RPOS 0 -6.1e79 8e79", "more than 1e+80 m from the body's centre"},
+        {"RVEL 0 0 -1.0000000000000002e40", "a speed of more than 1e+40 m/s"},
+        {"RVEL 6.1e39 8e39 0", "a speed of more than 1e+40 m/s"},
         // The edges of what may be.
-        {"POS 540 90", ""},
-        {"POS -80.6 -90", ""},
-        {"RPOS 1e308 -4.94065645841247e-324 0", ""},
-        {"STATUS landed EARTH", ""},
+        {"POS 540 90", "", "STATUS Landed Earth"},
+        {"POS -80.6 -90", "", "STATUS Landed Earth"},
+        {"RPOS 1e80 -4.94065645841247e-324 0", "", "STATUS Orbiting Earth\n  RVEL 0 0 0"},
+        {"RVEL 0 0 -1e40", "", "STATUS Orbiting Earth\n  RPOS 7e6 0 0"},
+        {"STATUS landed EARTH", "", "POS 0 0"},
     };
     for (const Case &c : cases) {
-        // The line is the file's 7th: the blank line counts, and the lines around it are not blamed.
-        const std::string text =
-            "BEGIN_SHIPS\nP:HostTest/plain\nEND\n\nA:HostTest/hosttest\n  COUNTER 5\n  " +
-            std::string(c.line) + "\n  COUNTER 6\nEND\nEND_SHIPS\n";
+        // The line is the file's 10th: the blank line counts, and the lines around it are not blamed.
+        const std::string text = "BEGIN_SHIPS\nP:HostTest/plain\n" + kOrbit +
+                                 "END\n\nA:HostTest/hosttest\n  COUNTER 5\n  " + std::string(c.line) +
+                                 "\n  COUNTER 6\n  " + c.place + "\nEND\nEND_SHIPS\n";
         auto w = MakeWorld();
         std::string error;
         const std::string path = WriteScenario("state", text);
@@ -175,7 +217,7 @@ TEST(HostScenario, StateLinesThatCannotBeHonouredAreRefusedWithFileAndLine) {
             continue;
         }
         EXPECT_FALSE(loaded) << c.line;
-        EXPECT_EQ(error, path + ":7: vessel \"A\": malformed line \"" + c.line + "\": " + c.reason);
+        EXPECT_EQ(error, path + ":10: vessel \"A\": malformed line \"" + c.line + "\": " + c.reason);
         EXPECT_EQ(oapiGetVesselCount(), 0u) << c.line;
     }
 }
@@ -248,17 +290,19 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
         const char *message;  // in the error, or in a log line when the scenario loads
     };
     std::string longLine(5000, 'x');
-    const std::string kPlain = "BEGIN_SHIPS\nP:HostTest/plain\nEND\n";
+    const std::string kPlain = "BEGIN_SHIPS\nP:HostTest/plain\n" + kOrbit + "END\n";
     const Case cases[] = {
-        {"longline", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER " + longLine + "\nEND\nEND_SHIPS\n", true,
+        {"longline",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  COUNTER " + longLine + "\nEND\nEND_SHIPS\n", true,
          "longer than 255"},
         {"badnumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RPOS 7e6 zero 0\nEND\nEND_SHIPS\n", false,
          ":3: vessel \"A\": malformed line \"RPOS 7e6 zero 0\": three finite numbers expected"},
         {"hugenumber", "BEGIN_SHIPS\nA:HostTest/hosttest\n  RVEL 1e999 0 0\nEND\nEND_SHIPS\n", false,
          ":3: vessel \"A\": malformed line \"RVEL 1e999 0 0\": three finite numbers expected"},
-        {"badlevel", "BEGIN_SHIPS\nA:HostTest/hosttest\n  PRPLEVEL x:1\nEND\nEND_SHIPS\n", true,
+        {"badlevel", "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  PRPLEVEL x:1\nEND\nEND_SHIPS\n", true,
          "malformed line \"PRPLEVEL x:1\" ignored"},
-        {"unknownline", "BEGIN_SHIPS\nA:HostTest/plain\n  WIBBLE 3\nEND\nEND_SHIPS\n", true, "unknown line"},
+        {"unknownline", "BEGIN_SHIPS\nA:HostTest/plain\n" + kOrbit + "  WIBBLE 3\nEND\nEND_SHIPS\n", true,
+         "unknown line"},
         {"noend", "BEGIN_SHIPS\nA:HostTest/hosttest\n  COUNTER 1\n", false, "has no END"},
         {"noclass", "BEGIN_SHIPS\nA\nEND\nEND_SHIPS\n", false, "expected NAME:CLASS"},
         {"baddate", "BEGIN_ENVIRONMENT\n  Date MJD soon\nEND_ENVIRONMENT\n", false, "malformed date"},
@@ -272,25 +316,31 @@ TEST(HostScenario, BadInputGivesAnErrorOrALogLineNeverACrash) {
                   "END_SHIPS\n",
          false, "vessel \"B\" cannot be attached to \"A\": attaching it to A would close a loop"},
         {"parentpoint",
-         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:2147483647,A\nEND\n"
-                  "END_SHIPS\n",
+         kPlain + "A:HostTest/hosttest\n" + kOrbit +
+             "END\nB:HostTest/hosttest\n  ATTACHED 0:2147483647,A\nEND\n"
+             "END_SHIPS\n",
          false, "vessel \"B\" cannot be attached to \"A\": A has no point 2147483647 for children"},
         {"ownpoint",
-         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 1:0,A\nEND\nEND_SHIPS\n", false,
-         "vessel \"B\" cannot be attached to \"A\": B has no point 1 towards a parent"},
+         kPlain + "A:HostTest/hosttest\n" + kOrbit +
+             "END\nB:HostTest/hosttest\n  ATTACHED 1:0,A\nEND\nEND_SHIPS\n",
+         false, "vessel \"B\" cannot be attached to \"A\": B has no point 1 towards a parent"},
         {"samepoint",
-         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
-                  "C:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n",
+         kPlain + "A:HostTest/hosttest\n" + kOrbit +
+             "END\nB:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\n"
+             "C:HostTest/hosttest\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n",
          false, "vessel \"C\" cannot be attached to \"A\": point 0 of A holds B"},
         {"hugepoint",
-         kPlain + "A:HostTest/hosttest\nEND\nB:HostTest/hosttest\n  ATTACHED 0:4294967296,A\nEND\n"
-                  "END_SHIPS\n",
+         kPlain + "A:HostTest/hosttest\n" + kOrbit +
+             "END\nB:HostTest/hosttest\n  ATTACHED 0:4294967296,A\nEND\n"
+             "END_SHIPS\n",
          false, "vessel \"B\" cannot be attached to \"\": its ATTACHED line is malformed"},
         // One rule for names: no control characters (NUL included) or colons; no two alike but for case.
         {"nulname", "BEGIN_SHIPS\nA\0B:HostTest/plain\nEND\nEND_SHIPS\n"s, false,
          "vessel name \"A\\x00B\" holds the control character \\x00"},
-        {"casename", "BEGIN_SHIPS\nProbe:HostTest/plain\nEND\nPROBE:HostTest/plain\nEND\nEND_SHIPS\n", false,
-         "a vessel named \"Probe\" exists already"},
+        {"casename",
+         "BEGIN_SHIPS\nProbe:HostTest/plain\n" + kOrbit + "END\nPROBE:HostTest/plain\n" + kOrbit +
+             "END\nEND_SHIPS\n",
+         false, "a vessel named \"Probe\" exists already"},
     };
     for (const Case &c : cases) {
         auto w = MakeWorld();
@@ -353,13 +403,11 @@ TEST(HostScenario, HostLinesWithValuesOutOfRange) {
         SCOPED_TRACE(c.line);
         auto w = MakeWorld();
         std::string error;
-        const bool loaded = w->LoadScenario(
-            WriteScenario(
-                "range",
-                "BEGIN_SHIPS\nP:HostTest/hosttest\nEND\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n"
-                "  RPOS 7000000 0 0\n  RVEL 0 0 7500\n  " +
-                    std::string(c.line) + "\nEND\nEND_SHIPS\n"),
-            error);
+        const bool loaded =
+            w->LoadScenario(WriteScenario("range", "BEGIN_SHIPS\nP:HostTest/hosttest\n" + kOrbit +
+                                                       "END\nA:HostTest/hosttest\n" + kOrbit + "  " +
+                                                       std::string(c.line) + "\nEND\nEND_SHIPS\n"),
+                            error);
         EXPECT_EQ(loaded, c.holds != nullptr) << error;
         std::string found = error;
         for (const vhost::Event &e : EventsOf(*w, "log")) found += "\n" + e.text;
@@ -384,9 +432,9 @@ TEST(HostScenario, LinesOfExactlyTheLimitAreReadAndWritten) {
         ASSERT_EQ(counter.size(), length);
         auto w = MakeWorld();
         std::string error;
-        ASSERT_TRUE(w->LoadScenario(
-            WriteScenario("limit", "BEGIN_SHIPS\nA:HostTest/hosttest\n  " + counter + "\nEND\nEND_SHIPS\n"),
-            error))
+        ASSERT_TRUE(w->LoadScenario(WriteScenario("limit", "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit +
+                                                               "  " + counter + "\nEND\nEND_SHIPS\n"),
+                                    error))
             << error;
         const bool read = length <= 255;
         EXPECT_NE(w->VesselScenarioText("A").find(read ? "COUNTER 42\n" : "COUNTER 0\n"), std::string::npos);
@@ -454,4 +502,169 @@ TEST(HostScenario, StateValuesAreWrittenInTheShortestFormThatReadsBack) {
     const std::string text = w->VesselScenarioText("V");
     EXPECT_NE(text.find("\n  RPOS 7000000.333333333 0 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  RVEL 0 0.30000000000000004 7500\n"), std::string::npos) << text;
+}
+
+// Files that cannot be loaded as they are meant are refused with one error that names the file, the
+// line and the vessel, and leave no vessel behind: blocks that run into each other, a block outside
+// the ships section, an environment or focus line the host does not know or cannot honour, a vessel
+// whose place is not given, a host line over the line limit, a value no run can use, a line given
+// twice and a line holding a NUL byte.
+TEST(HostScenario, FilesThatWouldLoadWronglyAreRefusedWithFileLineAndVessel) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string expected;  // the error after "<file>:"
+    };
+    const std::string longRpos = "  RPOS 7000000." + std::string(250, '0') + " 0 0\n";
+    const Case cases[] = {
+        // Blocks that run into each other.
+        {"runinto",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "B:HostTest/plain\n" + kOrbit + "END\nEND_SHIPS\n",
+         "6: vessel \"A\": the line \"B:HostTest/plain\" begins a vessel, but the block of A from line 2 has "
+         "no END"},
+        {"runinto_pad",
+         "BEGIN_SHIPS\nPad:HostTest/hosttest\n  STATUS Landed Earth\n  POS -80.6 28.6\nSat:HostTest/plain\n" +
+             kOrbit + "END\nEND_SHIPS\n",
+         "5: vessel \"Pad\": the line \"Sat:HostTest/plain\" begins a vessel, but the block of Pad from line "
+         "2 "
+         "has no END"},
+        {"runinto_comment",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  COUNTER 3\nB:HostTest/plain ; x\n" + kOrbit +
+             "END\nEND_SHIPS\n",
+         "7: vessel \"A\": the line \"B:HostTest/plain ; x\" begins a vessel, but the block of A from line 2 "
+         "has no END"},
+        // A block outside the ships section.
+        {"afterships",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "END\nEND_SHIPS\nB:HostTest/plain\n" + kOrbit +
+             "END\n",
+         "8: vessel \"B\": its block lies outside BEGIN_SHIPS ... END_SHIPS"},
+        {"beforeships", "B:HostTest/plain\n" + kOrbit + "END\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "1: vessel \"B\": its block lies outside BEGIN_SHIPS ... END_SHIPS"},
+        // Environment and focus.
+        {"unknownenv", "BEGIN_ENVIRONMENT\n  Dat MJD 60000.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "2: unknown line \"Dat MJD 60000.5\" in the environment (expected Date MJD <days> or System "
+         "<name>)"},
+        {"unknownfocus",
+         "BEGIN_FOCUS\n  Vessel A\nEND_FOCUS\nBEGIN_SHIPS\nA:HostTest/plain\n" + kOrbit + "END\nEND_SHIPS\n",
+         "2: unknown line \"Vessel A\" in the focus (expected Ship <name>)"},
+        {"hugedate", "BEGIN_ENVIRONMENT\n  Date MJD 1e308\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "2: date MJD 1e308 outside the dates the host computes with (MJD -10000000 to 10000000)"},
+        {"lowdate", "BEGIN_ENVIRONMENT\n  Date MJD -10000000.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "2: date MJD -10000000.5 outside the dates the host computes with (MJD -10000000 to 10000000)"},
+        {"nofocus",
+         "BEGIN_FOCUS\n  Ship Vireo9x\nEND_FOCUS\nBEGIN_SHIPS\nVireo9:HostTest/plain\n" + kOrbit +
+             "END\nEND_SHIPS\n",
+         "2: no vessel named \"Vireo9x\" for the focus"},
+        // A free vessel whose place is not given.
+        {"landednopos",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Landed Earth\n  HEADING 30\nEND\nEND_SHIPS\n",
+         "2: vessel \"A\": its place is not given: STATUS Landed without POS"},
+        {"nostatus", "BEGIN_SHIPS\nA:HostTest/hosttest\n  POS -80.6 28.6\n  HEADING 30\nEND\nEND_SHIPS\n",
+         "2: vessel \"A\": its place is not given: no STATUS line"},
+        {"norpos", "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\nEND\nEND_SHIPS\n",
+         "2: vessel \"A\": its place is not given: STATUS Orbiting without RPOS and RVEL"},
+        {"norvel",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n  RPOS 7000000 0 0\nEND\nEND_SHIPS\n",
+         "2: vessel \"A\": its place is not given: STATUS Orbiting without RVEL"},
+        {"noplace", "BEGIN_SHIPS\nA:HostTest/plain\nEND\nEND_SHIPS\n",
+         "2: vessel \"A\": its place is not given: no STATUS line"},
+        // A host line that the line limit would skip.
+        {"longrpos",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n" + longRpos +
+             "  RVEL 0 0 7500\nEND\nEND_SHIPS\n",
+         "4: vessel \"A\": RPOS line longer than 255 characters"},
+        // Values no run can use.
+        {"farrpos",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n  RPOS 1e160 0 0\n  RVEL 0 0 "
+         "7500\nEND\nEND_SHIPS\n",
+         "4: vessel \"A\": malformed line \"RPOS 1e160 0 0\": more than 1e+80 m from the body's centre"},
+        // Lines given twice.
+        {"twostatus",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  STATUS Landed Earth\n  POS 0 0\nEND\nEND_SHIPS\n",
+         "6: vessel \"A\": a second STATUS line (the first is line 3)"},
+        {"twopos",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Landed Earth\n  POS 0 0\n  pos 1 1\nEND\nEND_SHIPS\n",
+         "5: vessel \"A\": a second POS line (the first is line 4)"},
+        {"tworpos", "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  RPOS 8000000 0 0\nEND\nEND_SHIPS\n",
+         "6: vessel \"A\": a second RPOS line (the first is line 4)"},
+        {"tworvel", "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "  RVEL 0 0 7000\nEND\nEND_SHIPS\n",
+         "6: vessel \"A\": a second RVEL line (the first is line 5)"},
+        {"twoattached",
+         "BEGIN_SHIPS\nP:HostTest/hosttest\n" + kOrbit +
+             "END\nA:HostTest/hosttest\n  ATTACHED 0:0,P\n"
+             "  ATTACHED 0:0,P\nEND\nEND_SHIPS\n",
+         "9: vessel \"A\": a second ATTACHED line (the first is line 8)"},
+        {"twodates",
+         "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\n  Date MJD "
+         "51544.5\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n",
+         "3: a second Date line (the first is line 2)"},
+        // A line holding a NUL byte.
+        {"nul",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n  STATUS Orbiting Earth\n  RPOS 7000000 0 0\n  RVEL 0 0 7500\0"
+         "0\nEND\nEND_SHIPS\n"s,
+         "5: vessel \"A\": the line holds a NUL byte"},
+        {"nulmodule",
+         "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit +
+             "  COUNTER 4\0"
+             "2\nEND\nEND_SHIPS\n"s,
+         "6: vessel \"A\": the line holds a NUL byte"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = MakeWorld();
+        std::string error;
+        const std::string path = WriteScenario(c.name, c.text);
+        EXPECT_FALSE(w->LoadScenario(path, error));
+        EXPECT_EQ(error, path + ":" + c.expected);
+        EXPECT_EQ(oapiGetVesselCount(), 0u);
+    }
+}
+
+// The section markers and the keys of the environment and the focus are read in any case, blanks are
+// spaces or tabs, a comment may follow a marker and a leading byte-order mark is skipped: each file
+// loads with both vessels where their blocks put them, the date and the focus as written.
+TEST(HostScenario, MarkersAndKeysInAnyCaseLoadAsMeant) {
+    const std::string env = "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n";
+    const std::string focus = "BEGIN_FOCUS\n  Ship B\nEND_FOCUS\n";
+    const std::string ships = "BEGIN_SHIPS\nA:HostTest/hosttest\n" + kOrbit + "END\nB:HostTest/plain\n" +
+                              "  STATUS Landed Earth\n  POS 10 20\nEND\nEND_SHIPS\n";
+    auto replaced = [](std::string text, const std::string &from, const std::string &to) {
+        const size_t at = text.find(from);
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string whole = env + focus + ships;
+    struct Case {
+        const char *name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"asis", whole},
+        {"dateinlower", replaced(whole, "Date MJD", "date mjd")},
+        {"dateinupper", replaced(whole, "Date MJD", "DATE MJD")},
+        {"shipinlower", replaced(whole, "Ship B", "ship B")},
+        {"shipinupper", replaced(whole, "Ship B", "SHIP B")},
+        {"shiptab", replaced(whole, "Ship B", "Ship\tB")},
+        {"datetabs", replaced(whole, "Date MJD 60000.5", "Date\tMJD\t60000.5")},
+        {"markersinlower", replaced(replaced(replaced(whole, "BEGIN_ENVIRONMENT", "begin_environment"),
+                                             "END_FOCUS", "end_focus"),
+                                    "BEGIN_SHIPS", "Begin_Ships")},
+        {"bom", "\xEF\xBB\xBF" + whole},
+        {"endinlower", replaced(whole, "END\nB:", "end\nB:")},
+        {"endcomment", replaced(whole, "END\nB:", "END ; the pad follows\nB:")},
+        {"endshipscomment", replaced(whole, "END_SHIPS\n", "end_ships ; last\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = MakeWorld();
+        std::string error;
+        ASSERT_TRUE(w->LoadScenario(WriteScenario(c.name, c.text), error)) << error;
+        EXPECT_EQ(w->Mjd(), 60000.5);
+        EXPECT_EQ(w->Focus(), oapiGetVesselByName("B"));
+        const vhost::VesselView a = w->View("A"), b = w->View("B");
+        EXPECT_EQ(a.rpos.x, 7000000.0);
+        EXPECT_EQ(b.status, vhost::FlightStatus::Landed);
+        EXPECT_NEAR(b.longitude, 10 * RAD, 1e-9);
+        for (const vhost::Event &e : EventsOf(*w, "log"))
+            EXPECT_EQ(e.text.find("scenario"), std::string::npos) << e.text;
+    }
 }

@@ -16,10 +16,16 @@ void SpentWorld::Load(const std::vector<Ship> &ships) {
     std::ostringstream text;
     text << "BEGIN_SHIPS\n";
     for (const Ship &s : ships) {
-        // 400 km circular orbit: nothing of the spent parts' behaviour depends on where they fly.
-        text << s.name << ":" << s.className << "\n"
-             << "  STATUS Orbiting Earth\n  RPOS 6771010 0 0\n  RVEL 0 0 7672.6\n"
-             << "  AROT 0 0 0\n  VROT 0 0 0\n";
+        // 400 km circular orbit: nothing of the spent parts' behaviour depends on where they fly. A
+        // ship's own line of a key takes the place of the default (a scenario gives each key once).
+        text << s.name << ":" << s.className << "\n";
+        for (const char *line :
+             {"STATUS Orbiting Earth", "RPOS 6771010 0 0", "RVEL 0 0 7672.6", "AROT 0 0 0", "VROT 0 0 0"}) {
+            const std::string key = std::string(line).substr(0, std::string(line).find(' ') + 1);
+            bool given = false;
+            for (const std::string &own : s.lines) given |= own.rfind(key, 0) == 0;
+            if (!given) text << "  " << line << "\n";
+        }
         for (const std::string &line : s.lines) text << "  " << line << "\n";
         text << "END\n";
     }
