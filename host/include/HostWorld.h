@@ -30,6 +30,10 @@ struct HostSettings {
 // sequences stay as they are, every other byte is read as Latin-1 ("Inc\xB0(" gives "Inc\xC2\xB0(").
 OAPIFUNC std::string Utf8Text(const std::string &bytes);
 
+// The shortest "%g" text, of at least `fewestDigits` significant digits, that reads back to the same
+// double: 15 for scenario files ("1000000", not "1e+06"), 6 for messages ("1e+10").
+OAPIFUNC std::string ShortestNumberText(double d, int fewestDigits);
+
 class OAPIFUNC HostWorld {
 public:
     explicit HostWorld(const HostSettings &settings);  // throws std::logic_error if a world exists

@@ -3,10 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "HostKeys.h"
@@ -46,28 +44,12 @@ bool StartsWithNoCase(const std::string &s, const char *prefix) {
     return s.size() > n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
-// Letters changed, added or left out to make one name of the other, in any case.
-size_t Edits(const std::string &a, const char *b) {
-    const size_t n = std::strlen(b);
-    std::vector<size_t> row(n + 1);
-    for (size_t j = 0; j <= n; ++j) row[j] = j;
-    for (const char ca : a) {
-        size_t diagonal = row[0]++;
-        for (size_t j = 1; j <= n; ++j) {
-            const bool same = std::toupper(static_cast<unsigned char>(ca)) == b[j - 1];
-            diagonal =
-                std::exchange(row[j], std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)}));
-        }
-    }
-    return row[n];
-}
-
 // The names nearest to an unknown one: those it begins first, then by the letters to change.
 std::string NearestNames(const std::string &asked) {
     std::vector<const KeyName *> names;
     for (const KeyName &k : kKeys) names.push_back(&k);
     auto rank = [&](const KeyName *k) {
-        return std::make_tuple(!StartsWithNoCase(k->name, asked.c_str()), Edits(asked, k->name),
+        return std::make_tuple(!StartsWithNoCase(k->name, asked.c_str()), EditDistance(asked, k->name),
                                std::string(k->name));
     };
     std::sort(names.begin(), names.end(),

@@ -198,11 +198,8 @@ std::string MissingPlace(const HostLines &h) {
     if (!h.hasStatus) return "no STATUS line";
     if (h.landed) return h.hasPos ? std::string() : "STATUS Landed without POS";
     if (h.hasRpos && h.hasRvel) return std::string();
-    return std::string("STATUS Orbiting without ") +
-           (h.hasRpos ? "" :
-            h.hasRvel ? "RPOS" :
-                        "RPOS and ") +
-           (h.hasRvel ? "" : "RVEL");
+    if (!h.hasRpos && !h.hasRvel) return "STATUS Orbiting without RPOS and RVEL";
+    return std::string("STATUS Orbiting without ") + (h.hasRpos ? "RVEL" : "RPOS");
 }
 
 void ApplyHostLines(World &w, Vessel &v, const HostLines &h) {

@@ -1,6 +1,5 @@
 // Finding a scenario by its name, and saying where the host looked when it is nowhere.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
@@ -22,28 +21,6 @@ bool HasExtension(const std::string &name) {
 bool IsFileThere(const std::string &path) {
     std::error_code ec;
     return fs::exists(path, ec) && !fs::is_directory(path, ec);
-}
-
-std::string Lower(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Edits that turn one name into the other, without regard to case: a letter inserted, removed or
-// changed, or two neighbours swapped ("Defualt" is one from "Default").
-size_t EditDistance(const std::string &x, const std::string &y) {
-    const std::string a = Lower(x), b = Lower(y);
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        for (size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[a.size()][b.size()];
 }
 
 // The scenarios of the current folder and of the host root's Scenarios/, by the names that find them

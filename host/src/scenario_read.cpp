@@ -287,16 +287,18 @@ bool LoadScenario(World &w, const std::string &name, std::string &error) {
     if (doc.mjdLine != 0) w.mjd0 = doc.mjd - w.simTime / 86400.0;
 
     std::vector<std::pair<Vessel *, HostLines>> made;
-    // Refuses the scenario: no vessel of it stays.
-    auto refuse = [&](int line, const std::string &reason) {
-        error = path + ":" + std::to_string(line) + ": " + reason;
+    // Refuses the scenario (`where` is the file, with the line where one is to blame): no vessel of
+    // it stays.
+    auto refuse = [&](const std::string &where, const std::string &reason) {
+        error = where + ": " + reason;
         for (auto &m : made) RequestDeletion(w, *m.first);
         return false;
     };
+    auto at = [&](int line) { return path + ":" + std::to_string(line); };
     for (const ShipBlock &b : doc.ships) {
         std::string err;
         Vessel *v = Instantiate(w, b.name, b.className, err);
-        if (!v) return refuse(b.lineNo, err);
+        if (!v) return refuse(at(b.lineNo), err);
         ScenarioIn reader;
         reader.lines = b.lines;
         reader.lineNos = b.lineNos;
@@ -310,28 +312,26 @@ bool LoadScenario(World &w, const std::string &name, std::string &error) {
         made.emplace_back(v, std::move(host));
         const HostLines &h = made.back().second;
         const std::string vessel = "vessel \"" + Printable(v->name) + "\": ";
-        if (!h.refusal.empty()) return refuse(h.refusalLine ? h.refusalLine : b.lineNo, vessel + h.refusal);
+        if (!h.refusal.empty())
+            return refuse(at(h.refusalLine ? h.refusalLine : b.lineNo), vessel + h.refusal);
         // Left out, the vessel would start at the body's centre or on the ground at 0, 0.
         const std::string unplaced = MissingPlace(h);
-        if (!unplaced.empty()) return refuse(b.lineNo, vessel + "its place is not given: " + unplaced);
+        if (!unplaced.empty()) return refuse(at(b.lineNo), vessel + "its place is not given: " + unplaced);
         ApplyHostLines(w, *v, h);
     }
     Vessel *focus = doc.focus.empty() ? nullptr : w.FindByName(doc.focus);
     if (!doc.focus.empty() && !focus)
-        return refuse(doc.focusLine, "no vessel named \"" + Printable(doc.focus) + "\" for the focus");
+        return refuse(at(doc.focusLine), "no vessel named \"" + Printable(doc.focus) + "\" for the focus");
     // Attachments in file order; one that cannot be made refuses the scenario. Their events follow
     // the creation of every vessel.
     for (auto &m : made) {
         const HostLines &h = m.second;
         if (!h.hasAttached) continue;
         Vessel &child = *m.first;
-        std::string reason = AttachFromScenario(w, child, h);
-        if (!reason.empty()) {
-            error = path + ": vessel \"" + child.name + "\" cannot be attached to \"" +
-                    Printable(h.parentName) + "\": " + reason;
-            for (auto &n : made) RequestDeletion(w, *n.first);
-            return false;
-        }
+        const std::string reason = AttachFromScenario(w, child, h);
+        if (!reason.empty())
+            return refuse(path, "vessel \"" + child.name + "\" cannot be attached to \"" +
+                                    Printable(h.parentName) + "\": " + reason);
     }
     PlaceAll(w);
     for (auto &m : made) w.Log("created", m.first, DescribeStatus(*m.first));

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "HostWorld.h"
 
@@ -78,14 +81,26 @@ std::string Printable(const std::string &s) {
     return out;
 }
 
-std::string FormatShort(double d) {
-    char buf[40];
-    for (int prec = 15; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
-        if (std::strtod(buf, nullptr) == d) break;
+size_t EditDistance(const std::string &x, const std::string &y) {
+    auto lower = [](std::string s) {
+        for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string a = lower(x), b = lower(y);
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
     }
-    return buf;
+    return d[a.size()][b.size()];
 }
+
+std::string FormatShort(double d) { return ShortestNumberText(d, 15); }
 
 std::string Format(const char *fmt, ...) {
     char buf[512];
@@ -127,6 +142,15 @@ size_t Utf8Sequence(const std::string &s, size_t i) {
 }
 
 }  // namespace
+
+std::string ShortestNumberText(double d, int fewestDigits) {
+    char buf[40];
+    for (int digits = fewestDigits; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return buf;
+}
 
 std::string Utf8Text(const std::string &bytes) {
     std::string out;

@@ -23,6 +23,11 @@ bool ParseDoubles(const std::string &s, double *out, int n);
 // The text with control characters (NUL included) shown as \xNN, for messages.
 std::string Printable(const std::string &s);
 
+// Edits that turn one name into the other, without regard to case: a letter inserted, removed or
+// changed, or two neighbours swapped ("Defualt" is one from "Default"). For the names nearest to one
+// that was not found.
+size_t EditDistance(const std::string &x, const std::string &y);
+
 // Shortest form that reads back to the same double (scenario files).
 std::string FormatShort(double d);
 // Like printf, into a string (log lines; at most 511 characters).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "HostKeys.h"
+#include "HostWorld.h"
 
 namespace flight {
 
@@ -164,14 +165,7 @@ bool UnknownOption(const CLI::App &app, std::string &error) {
 
 }  // namespace
 
-std::string NumberText(double d) {
-    char buf[40];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
-        if (std::strtod(buf, nullptr) == d) break;
-    }
-    return buf;
-}
+std::string NumberText(double d) { return vhost::ShortestNumberText(d, 6); }
 
 std::string ScriptEntry::Time() const { return NumberText(time); }
 

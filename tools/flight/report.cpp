@@ -16,7 +16,7 @@ void PrintReport(const vhost::HostWorld &w, const Timeline &timeline) {
         VESSEL *v = oapiGetVesselInterface(oapiGetVesselByIndex(static_cast<int>(i)));
         if (!v) continue;
         std::string point;
-        VESSEL *parent = Parent(*v, point);
+        VESSEL *parent = Parent(*v, &point);
         ELEMENTS el{};
         ORBITPARAM prm{};
         const double radius = oapiGetSize(v->GetSurfaceRef());  // m

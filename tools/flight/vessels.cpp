@@ -4,13 +4,13 @@
 
 namespace flight {
 
-VESSEL *Parent(const VESSEL &v, std::string &point) {
+VESSEL *Parent(const VESSEL &v, std::string *point) {
     for (DWORD i = 0; i < v.AttachmentCount(true); ++i) {
         VESSEL *parent = oapiGetVesselInterface(v.GetAttachmentStatus(v.GetAttachmentHandle(true, i)));
         if (!parent) continue;
-        for (DWORD j = 0; j < parent->AttachmentCount(false); ++j) {
+        for (DWORD j = 0; point && j < parent->AttachmentCount(false); ++j) {
             ATTACHMENTHANDLE ah = parent->GetAttachmentHandle(false, j);
-            if (parent->GetAttachmentStatus(ah) == v.GetHandle()) point = U(parent->GetAttachmentId(ah));
+            if (parent->GetAttachmentStatus(ah) == v.GetHandle()) *point = U(parent->GetAttachmentId(ah));
         }
         return parent;
     }
@@ -19,10 +19,9 @@ VESSEL *Parent(const VESSEL &v, std::string &point) {
 
 bool Landed(const VESSEL &v) {
     const VESSEL *root = &v;
-    std::string ignored;
     // At most one step per vessel: the chain ends even if the attachments went round in a circle.
     for (DWORD steps = 0; steps < oapiGetVesselCount(); ++steps) {
-        const VESSEL *up = Parent(*root, ignored);
+        const VESSEL *up = Parent(*root);
         if (!up) break;
         root = up;
     }

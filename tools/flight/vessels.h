@@ -7,8 +7,9 @@
 
 namespace flight {
 
-// The vessel v hangs on, null for none; `point` is the id of the parent's point that holds it.
-VESSEL *Parent(const VESSEL &v, std::string &point);
+// The vessel v hangs on, null for none; `point`, when given, is set to the id of the parent's point
+// that holds it.
+VESSEL *Parent(const VESSEL &v, std::string *point = nullptr);
 // Landed: the vessel stands on the ground, or hangs on one that does (a vehicle on its pad).
 bool Landed(const VESSEL &v);
 
